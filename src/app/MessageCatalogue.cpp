@@ -1,0 +1,52 @@
+#include "app/MessageCatalogue.h"
+
+namespace msg {
+
+namespace {
+
+const Message* const kAll[] = {
+    &rsdevicefalsch, &rsusb_verbunden, &rsusb_getrennt, &rsschreibeconfig, &rsleseconfig,
+    &rslangenotok, &rsfalschemesszelle, &rsversionskonflikt, &rsversionswarnung1,
+    &rsversionswarnung2, &rsversionswarnung3, &rsversionswarnung4, &rsversion,
+    &rsfreqausgaben, &rsanalog, &rsrelais, &rspiezo, &rsledgr, &rsledrt, &rsprfcc, &rsprftc,
+    &rsprf1, &rsprf2, &rscrc1, &rscrc2, &rscrc3, &rskommunikationsfehler, &rscrc,
+    &rserneutsenden, &rsaktiviert, &rsdeaktiviert, &rsquellelf, &rsquelletemp, &rsfunktionsp,
+    &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rstimeout,
+};
+
+QHash<QString, QString>& translations()
+{
+    static QHash<QString, QString> table;
+    return table;
+}
+
+}  // namespace
+
+QString Message::key() const
+{
+    return QString::fromLatin1(module) + QLatin1Char('.') + QString::fromLatin1(name);
+}
+
+const Message* const* allMessages(int* count)
+{
+    *count = static_cast<int>(std::size(kAll));
+    return kAll;
+}
+
+void setTranslations(const QHash<QString, QString>& table)
+{
+    translations() = table;
+}
+
+QString rs(const Message& message)
+{
+    const auto& table = translations();
+    if (!table.isEmpty()) {
+        const auto found = table.constFind(message.key());
+        if (found != table.constEnd() && !found->isEmpty())
+            return *found;
+    }
+    return QString::fromUtf8(message.german);
+}
+
+}  // namespace msg

@@ -1,0 +1,72 @@
+#pragma once
+// The program's translatable messages with their German defaults. Each message is known
+// in a catalogue as "<module>.<name>" ("unit1.rsdevicefalsch"); rs() gives its current
+// text: the translation in force or, without one, the German default.
+
+#include <QHash>
+#include <QString>
+
+namespace msg {
+
+struct Message {
+    const char* module;
+    const char* name;
+    const char* german;  // UTF-8; blanks at either end belong to the text
+
+    QString key() const;  // "<module>.<name>"
+};
+
+#define KORVAX_MESSAGE(id, text) inline constexpr Message id{"unit1", #id, text};
+KORVAX_MESSAGE(rsdevicefalsch, "Nicht unterstütztes Gerät ")
+KORVAX_MESSAGE(rsusb_verbunden, "USB Verbunden")
+KORVAX_MESSAGE(rsusb_getrennt, "USB Getrennt")
+KORVAX_MESSAGE(rsschreibeconfig, "Schreibe Konfiguration")
+KORVAX_MESSAGE(rsleseconfig, "Lese Konfiguration")
+KORVAX_MESSAGE(rslangenotok, "Die Länge der Antwort stimmt nicht. Erwartet: 57, empfangen: ")
+KORVAX_MESSAGE(rsfalschemesszelle, "Falsche Messzelle.")
+KORVAX_MESSAGE(rsversionskonflikt, "Versionskonflikt.")
+KORVAX_MESSAGE(rsversionswarnung1, "Die Version der Konfig stimmt nicht mit der des Programms überein")
+KORVAX_MESSAGE(rsversionswarnung2, "Version der Konfig")
+KORVAX_MESSAGE(rsversionswarnung3, "Version des Programms")
+KORVAX_MESSAGE(rsversionswarnung4, "Die Konfig wird geladen, es können jedoch fehler entstehen")
+KORVAX_MESSAGE(rsversion, "Version")
+KORVAX_MESSAGE(rsfreqausgaben, "Frequenz auf Relais")
+KORVAX_MESSAGE(rsanalog, "Analog")
+KORVAX_MESSAGE(rsrelais, "Relais")
+KORVAX_MESSAGE(rspiezo, "PIEZO")
+KORVAX_MESSAGE(rsledgr, "LED grün")
+KORVAX_MESSAGE(rsledrt, "LED rot")
+KORVAX_MESSAGE(rsprfcc, "0 bis 100°C entsprechen 0 bis 100Hz")
+KORVAX_MESSAGE(rsprftc, "0 bis 100°C")
+KORVAX_MESSAGE(rsprf1, "0 bis ")
+KORVAX_MESSAGE(rsprf2, "  entsprechen 0 bis 100Hz")
+KORVAX_MESSAGE(rscrc1, "CRC Fehler. ")
+KORVAX_MESSAGE(rscrc2, "Erwartet: ")
+KORVAX_MESSAGE(rscrc3, "Empfangen: ")
+KORVAX_MESSAGE(rskommunikationsfehler, "Kommunikationsfehler")
+KORVAX_MESSAGE(rscrc, "CRC Fehler bei der KORVAX.")
+KORVAX_MESSAGE(rserneutsenden, "Bitte die Konfiguration erneut senden.")
+KORVAX_MESSAGE(rsaktiviert, "Aktiviert")
+KORVAX_MESSAGE(rsdeaktiviert, "Deaktiviert")
+KORVAX_MESSAGE(rsquellelf, "LF")
+KORVAX_MESSAGE(rsquelletemp, "Temperatur")
+KORVAX_MESSAGE(rsfunktionsp, "Schaltpunkt")
+KORVAX_MESSAGE(rsfunktionpf, "Impulse prop Messwert")
+KORVAX_MESSAGE(rsalarm, "Alarm")
+KORVAX_MESSAGE(rsnormal, "Normal")
+KORVAX_MESSAGE(rsinvertiert, "Invertiert")
+KORVAX_MESSAGE(rsname, "KORVAX-LED")
+#undef KORVAX_MESSAGE
+inline constexpr Message rstimeout{"unit2", "rstimeout",
+                                   "Die Zeit ist abgelaufen. Verbindungsproblem."};
+
+// Every message, in the order above.
+const Message* const* allMessages(int* count);
+
+// The translations in force, keyed by Message::key(); empty means German throughout.
+void setTranslations(const QHash<QString, QString>& translations);
+
+// The current text of a message.
+QString rs(const Message& message);
+
+}  // namespace msg

@@ -1,0 +1,204 @@
+#include "hid/EasyHID.h"
+
+#include <chrono>
+
+namespace hid {
+
+namespace {
+constexpr int kReopenPauseMs = 200;
+constexpr int kReadTimeoutMs = 100;
+}  // namespace
+
+// --- DeviceSlot ---------------------------------------------------------------------
+
+void DeviceSlot::set(std::unique_ptr<HidDevice> device)
+{
+    std::lock_guard lock(mutex_);
+    device_ = std::move(device);
+}
+
+void DeviceSlot::close()
+{
+    std::unique_ptr<HidDevice> closing;
+    {
+        std::lock_guard lock(mutex_);
+        closing = std::move(device_);
+    }
+}
+
+bool DeviceSlot::isOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return device_ != nullptr;
+}
+
+int DeviceSlot::write(const unsigned char* data, size_t length)
+{
+    std::lock_guard lock(mutex_);
+    return device_ ? device_->write(data, length) : -1;
+}
+
+std::wstring DeviceSlot::productString()
+{
+    std::lock_guard lock(mutex_);
+    return device_ ? device_->productString() : std::wstring();
+}
+
+// --- TEasyHID -----------------------------------------------------------------------
+
+TEasyHID::TEasyHID(HidApi& api, QObject* owner) : QObject(owner), api_(api) {}
+
+TEasyHID::~TEasyHID()
+{
+    StopReader();
+    device_.close();
+}
+
+void TEasyHID::announce(bool connected)
+{
+    isConnected_ = connected;
+    emit OnConnectionEvent(connected);
+}
+
+void TEasyHID::StartReader()
+{
+    if (reader_) {
+        emit OnShowStatus(QStringLiteral("ReadThread läuft schon und wird erst beendet."));
+        reader_->requestStop();
+        handOff_.serveUntil([this] { return reader_->hasEnded(); });
+        reader_->wait();
+        reader_.reset();
+    }
+    if (device_.isOpen()) {
+        emit OnShowStatus(QStringLiteral("EasyHIDDevice wird erst noch gekillt."));
+        device_.close();
+    }
+    emit OnShowStatus(QStringLiteral("ReadThread wird nun gestartet"));
+
+    TUsbHidBackgroundThread::Links links;
+    links.status = [this](const QString& line) { emit OnShowStatus(line); };
+    links.connected = [this] { announce(true); };
+    links.disconnected = [this] { announce(false); };
+    links.data = [this](const unsigned char* data, qint64 length) { emit OnRecvData(data, length); };
+    links.text = [this](const QByteArray& text) { emit OnRecvText(text); };
+    reader_ = std::make_unique<TUsbHidBackgroundThread>(api_, device_, handOff_, std::move(links),
+                                                        usbSettings_.VID, usbSettings_.PID);
+    reader_->start();
+}
+
+void TEasyHID::StopReader()
+{
+    if (!reader_)
+        return;
+    reader_->requestStop();
+    handOff_.serveUntil([this] { return reader_->hasEnded(); });
+    reader_->wait();
+    reader_.reset();
+    announce(false);
+}
+
+qint64 TEasyHID::Write(const unsigned char* data)
+{
+    if (OutputReportByteLength <= 0)
+        return -1;
+    return device_.write(data, static_cast<size_t>(OutputReportByteLength));
+}
+
+std::wstring TEasyHID::GetProductString()
+{
+    return device_.productString();
+}
+
+// --- TUsbHidBackgroundThread -------------------------------------------------------
+
+TUsbHidBackgroundThread::TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device,
+                                                 UiHandOff& handOff, Links links, quint16 vid,
+                                                 quint16 pid)
+    : api_(api), device_(device), handOff_(handOff), links_(std::move(links)), vid_(vid), pid_(pid)
+{
+}
+
+void TUsbHidBackgroundThread::requestStop()
+{
+    {
+        std::lock_guard lock(sleepMutex_);
+        stopRequest_ = true;
+    }
+    sleepWake_.notify_all();
+}
+
+void TUsbHidBackgroundThread::sleepUnlessStopped(int milliseconds)
+{
+    std::unique_lock lock(sleepMutex_);
+    sleepWake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                        [this] { return stopRequest_.load(); });
+}
+
+void TUsbHidBackgroundThread::showStatus(const QString& line)
+{
+    statusText_ = line;
+    handOver([this] { links_.status(statusText_); });
+}
+
+void TUsbHidBackgroundThread::run()
+{
+    showStatus(QStringLiteral("easy HID USB Running... away"));
+    ReportCounter = 0;
+    sleepUnlessStopped(kReopenPauseMs);
+    handOver(links_.disconnected);
+
+    while (!stopRequest_) {
+        if (!device_.reader()) {
+            sleepUnlessStopped(kReopenPauseMs);
+            if (stopRequest_)
+                break;
+            std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
+            if (!opened)
+                continue;
+            const QString manufacturer = QString::fromStdWString(opened->manufacturerString());
+            const QString product = QString::fromStdWString(opened->productString());
+            device_.set(std::move(opened));
+            showStatus(QStringLiteral("device is open, now going to read data from it"));
+            showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
+            showStatus(QStringLiteral("Product: ") + product);
+            handOver(links_.connected);
+        } else {
+            readOnce();
+        }
+    }
+    device_.close();
+
+    ended_ = true;
+    handOff_.wake();
+}
+
+void TUsbHidBackgroundThread::readOnce()
+{
+    const int result = device_.reader()->readTimeout(buffer_, sizeof buffer_, kReadTimeoutMs);
+    lastReadResult_ = result;
+    if (result == 0)
+        return;
+    if (result == -1) {
+        showStatus(QStringLiteral("%1, %2 : Device link broken / unpluged")
+                       .arg(ReportCounter)
+                       .arg(result));
+        handOver(links_.disconnected);
+        device_.close();
+        return;
+    }
+    if (result == TEasyHID::kReportLength) {
+        ++ReportCounter;
+        handOver([this] { links_.data(buffer_, TEasyHID::kReportLength); });
+        receivedText_ = QByteArray(reinterpret_cast<const char*>(buffer_), TEasyHID::kReportLength);
+        handOver([this] { links_.text(receivedText_); });
+        return;
+    }
+    // A partial report (or a count hidapi should never return) is logged and dropped.
+    QString line = QStringLiteral("%1, %2 : Read not ok").arg(ReportCounter).arg(result);
+    const int shown = result < 0 ? 0 : qMin(result, TEasyHID::kReportLength);
+    for (int i = 0; i < shown; ++i)
+        line += QStringLiteral(" %1").arg(buffer_[i], 2, 16, QLatin1Char('0')).toUpper();
+    showStatus(line);
+}
+
+}  // namespace hid

@@ -1,0 +1,140 @@
+#pragma once
+// TEasyHID keeps the program's one connection to a USB HID device chosen by vendor and
+// product id. A background reader opens the device, reopens it after unplugging, reads
+// 64-byte input reports and hands every status line, connection change and report to
+// the user-interface thread, waiting until the handler there has returned. Output
+// reports are written from the user-interface thread with Write().
+//
+// States: Stopped (no reader), Searching (reader running, one open attempt every
+// 200 ms), Connected (device open, reads of at most 100 ms).
+
+#include "hid/HidApi.h"
+#include "hid/UiHandOff.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace hid {
+
+// The device to open.
+class TUSBSettings {
+public:
+    quint16 VID = 1240;
+    quint16 PID = 63;
+};
+
+// The open device, shared between the component and its reader. The reader alone opens
+// and closes it while it runs; the lock only keeps Write() and GetProductString() off a
+// device that is being closed.
+class DeviceSlot {
+public:
+    void set(std::unique_ptr<HidDevice> device);
+    void close();
+    bool isOpen() const;
+    HidDevice* reader() const { return device_.get(); }  // reader thread only
+    int write(const unsigned char* data, size_t length);  // -1 when none is open
+    std::wstring productString();                          // empty when none is open
+
+private:
+    mutable std::mutex mutex_;
+    std::unique_ptr<HidDevice> device_;
+};
+
+class TUsbHidBackgroundThread;
+
+class TEasyHID : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReportLength = 64;
+
+    // api must outlive the component.
+    explicit TEasyHID(HidApi& api, QObject* owner = nullptr);
+    ~TEasyHID() override;
+
+    qint64 OutputReportByteLength = kReportLength;
+    TUSBSettings& USBSettings() { return usbSettings_; }
+    static QString Version() { return QStringLiteral("0.01b"); }
+    bool IsConnected() const { return isConnected_; }
+
+    void StartReader();
+    void StopReader();
+    // Writes OutputReportByteLength bytes of data (byte 0 the report number); -1 and no
+    // call when no device is open.
+    qint64 Write(const unsigned char* data);
+    std::wstring GetProductString();
+
+signals:
+    void OnConnectionEvent(bool Connectstate);
+    void OnShowStatus(const QString& Status);
+    // Data is the reader's buffer, valid only during the call; Length is 64.
+    void OnRecvData(const unsigned char* Data, qint64 Length);
+    // The same report as 64 single-byte characters, zero bytes included.
+    void OnRecvText(const QByteArray& RecvString);
+
+private:
+    void announce(bool connected);
+
+    HidApi& api_;
+    TUSBSettings usbSettings_;
+    bool isConnected_ = false;
+    DeviceSlot device_;
+    UiHandOff handOff_;
+    std::unique_ptr<TUsbHidBackgroundThread> reader_;
+};
+
+// The reader. It touches the component only through the five notification links, each
+// run on the user-interface thread while the reader waits.
+class TUsbHidBackgroundThread : public QThread {
+    Q_OBJECT
+public:
+    struct Links {
+        std::function<void(const QString&)> status;
+        std::function<void()> connected;
+        std::function<void()> disconnected;
+        std::function<void(const unsigned char*, qint64)> data;
+        std::function<void(const QByteArray&)> text;
+    };
+
+    TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device, UiHandOff& handOff, Links links,
+                            quint16 vid, quint16 pid);
+
+    void requestStop();
+    bool hasEnded() const { return ended_; }
+
+protected:
+    void run() override;
+
+private:
+    void handOver(const std::function<void()>& work) { handOff_.call(work); }
+    void showStatus(const QString& line);
+    void sleepUnlessStopped(int milliseconds);
+    void readOnce();
+
+    HidApi& api_;
+    DeviceSlot& device_;
+    UiHandOff& handOff_;
+    Links links_;
+    const quint16 vid_;
+    const quint16 pid_;
+
+    unsigned char buffer_[TEasyHID::kReportLength] = {};
+    qint64 lastReadResult_ = 0;
+    QString statusText_;
+    QByteArray receivedText_;
+    qint32 ReportCounter = 0;
+
+    std::atomic<bool> stopRequest_{false};
+    std::atomic<bool> ended_{false};
+    std::mutex sleepMutex_;
+    std::condition_variable sleepWake_;
+};
+
+}  // namespace hid

@@ -1,0 +1,35 @@
+#pragma once
+// The seam between the HID link and the USB library. Its operations are one for one the
+// hidapi calls the link needs, so the link can run against the real library, the
+// simulated transmitter or a scripted device in tests.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace hid {
+
+// One open device; destroying it closes it (hid_close).
+class HidDevice {
+public:
+    virtual ~HidDevice() = default;
+    // hid_read_timeout: bytes read, 0 on time-out, -1 on failure.
+    virtual int readTimeout(unsigned char* data, size_t length, int milliseconds) = 0;
+    // hid_write: bytes written, -1 on failure. May run on another thread while a
+    // readTimeout on the same device is under way.
+    virtual int write(const unsigned char* data, size_t length) = 0;
+    virtual std::wstring manufacturerString() = 0;  // empty on failure
+    virtual std::wstring productString() = 0;       // empty on failure
+};
+
+class HidApi {
+public:
+    virtual ~HidApi() = default;
+    // hid_open(vid, pid, no serial number): the device, or nullptr.
+    virtual std::unique_ptr<HidDevice> open(unsigned short vid, unsigned short pid) = 0;
+};
+
+// The real implementation on hidapi. hid_init and hid_exit are the program's business.
+std::unique_ptr<HidApi> makeHidapi();
+
+}  // namespace hid

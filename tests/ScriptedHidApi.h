@@ -1,0 +1,44 @@
+#pragma once
+// A HidApi whose one device is driven by the test: plug it in and out, script what its
+// reads return, and look at what was written and how often it was opened and closed.
+
+#include "hid/HidApi.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class ScriptedHidApi : public hid::HidApi {
+public:
+    struct Shared;
+
+    ScriptedHidApi();
+    ~ScriptedHidApi() override;
+
+    std::unique_ptr<hid::HidDevice> open(unsigned short vid, unsigned short pid) override;
+
+    void plug();
+    // The open device's next read fails with -1; opening fails until plug().
+    void unplug();
+    // What the next reads return: the bytes (their count is the result).
+    void queueRead(const QByteArray& bytes);
+    // The next read returns -1 (a broken link), without unplugging.
+    void queueFailure();
+
+    int openCalls() const;
+    int closeCount() const;
+    int writeCalls() const;
+    QList<QByteArray> written() const;
+    // Waits (without an event loop) until every scripted read has been taken.
+    bool waitUntilReadsTaken(int milliseconds) const;
+
+    unsigned short lastVid = 0;
+    unsigned short lastPid = 0;
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
