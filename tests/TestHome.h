@@ -1,0 +1,40 @@
+#pragma once
+// Points the per-user preferences at a temporary folder for the whole test run, so no
+// test reads or writes the real user's preferences, and lets a test set stored values.
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestHome {
+public:
+    TestHome()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+    }
+
+    QString path() const { return dir_.path(); }
+
+    static std::unique_ptr<QSettings> preferences()
+    {
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                           QStringLiteral("ZEV"), QStringLiteral("KORVAX-LED"));
+    }
+
+    // Stores a value as the program would find it at start; an invalid QVariant removes it.
+    static void store(const QString& name, const QVariant& value)
+    {
+        const auto settings = preferences();
+        if (value.isValid())
+            settings->setValue(name, value);
+        else
+            settings->remove(name);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
