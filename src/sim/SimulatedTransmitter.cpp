@@ -11,8 +11,58 @@ const wchar_t* const SimulatedTransmitter::kManufacturer = L"ZEV";
 const wchar_t* const SimulatedTransmitter::kProduct = L"KORVAX-LED (simuliert)";
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 constexpr int kReportLength = 64;
+
+struct PendingRead {
+    QByteArray bytes;  // usually 64; fewer for a short read
+    Clock::time_point readyAt;
+};
+
+QByteArray toBytes(const protocol::HidReport& report)
+{
+    return QByteArray(reinterpret_cast<const char*>(report.data()), kReportLength);
 }
+
+// Applies a fault to an answer; an empty result means the answer is lost.
+std::optional<QByteArray> withFault(const protocol::HidReport& answer,
+                                    const SimulatedTransmitter::Fault& fault)
+{
+    using Fault = SimulatedTransmitter::Fault;
+    protocol::HidReport a = answer;
+    switch (fault.kind) {
+    case Fault::DropAnswer:
+        return std::nullopt;
+    case Fault::SwapChecksum:
+        if (a[3] == 'S' || a[3] == 's')
+            std::swap(a[58], a[59]);
+        else
+            std::swap(a[30], a[31]);
+        break;
+    case Fault::Length:
+        a[1] = static_cast<unsigned char>(fault.value);
+        break;
+    case Fault::DeviceType:
+        a[4] = static_cast<unsigned char>(fault.value);
+        break;
+    case Fault::Version:
+        a[5] = static_cast<unsigned char>(fault.value);
+        break;
+    case Fault::ErrorAnswer:
+        a = TransmitterModel::errorAnswer('E');
+        break;
+    case Fault::DetailError:
+        a = TransmitterModel::errorAnswer('C', static_cast<unsigned char>(fault.detail1),
+                                          static_cast<unsigned char>(fault.detail2));
+        break;
+    case Fault::ShortRead:
+        return toBytes(a).left(qBound(0, fault.value, kReportLength));
+    }
+    return toBytes(a);
+}
+
+}  // namespace
 
 struct SimulatedTransmitter::State {
     mutable std::mutex mutex;
@@ -20,8 +70,18 @@ struct SimulatedTransmitter::State {
     bool plugged = true;
     // Bumped by every unplug: a device opened in an older generation is gone.
     unsigned generation = 0;
-    std::deque<QByteArray> inputReports;
+    std::deque<PendingRead> reads;
     QList<QByteArray> written;
+    TransmitterModel model;
+    std::deque<Fault> faults;
+    std::chrono::milliseconds answerDelay{5};
+    const Clock::time_point started = Clock::now();
+
+    void queue(const QByteArray& bytes, Clock::time_point readyAt)
+    {
+        reads.push_back({bytes, readyAt});
+        changed.notify_all();
+    }
 };
 
 namespace {
@@ -35,18 +95,25 @@ public:
 
     int readTimeout(unsigned char* data, size_t length, int milliseconds) override
     {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         std::unique_lock lock(state_->mutex);
-        const bool woken = state_->changed.wait_for(
-            lock, std::chrono::milliseconds(milliseconds),
-            [this] { return gone() || !state_->inputReports.empty(); });
-        if (gone())
-            return -1;
-        if (!woken)
-            return 0;
-        const QByteArray report = state_->inputReports.front();
-        state_->inputReports.pop_front();
-        const size_t count = qMin(length, static_cast<size_t>(report.size()));
-        std::copy_n(report.constData(), count, data);
+        for (;;) {
+            if (gone())
+                return -1;
+            const auto now = Clock::now();
+            if (!state_->reads.empty() && state_->reads.front().readyAt <= now)
+                break;
+            if (now >= deadline)
+                return 0;
+            const auto wakeAt = state_->reads.empty()
+                                    ? deadline
+                                    : std::min(deadline, state_->reads.front().readyAt);
+            state_->changed.wait_until(lock, wakeAt);
+        }
+        const QByteArray bytes = state_->reads.front().bytes;
+        state_->reads.pop_front();
+        const size_t count = qMin(length, static_cast<size_t>(bytes.size()));
+        std::copy_n(bytes.constData(), count, data);
         return static_cast<int>(count);
     }
 
@@ -55,8 +122,22 @@ public:
         std::lock_guard lock(state_->mutex);
         if (gone())
             return -1;
-        state_->written.append(
-            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length)));
+        const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+        state_->written.append(bytes);
+
+        protocol::HidReport command{};
+        std::copy_n(bytes.constData(), qMin<qsizetype>(bytes.size(), kReportLength), command.begin());
+        const auto now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - state_->started).count();
+        for (const protocol::HidReport& answer : state_->model.handle(command, seconds)) {
+            std::optional<QByteArray> delivered = toBytes(answer);
+            if (!state_->faults.empty()) {
+                delivered = withFault(answer, state_->faults.front());
+                state_->faults.pop_front();
+            }
+            if (delivered)
+                state_->queue(*delivered, now + state_->answerDelay);
+        }
         return static_cast<int>(length);
     }
 
@@ -99,7 +180,7 @@ void SimulatedTransmitter::unplug()
         std::lock_guard lock(state_->mutex);
         state_->plugged = false;
         ++state_->generation;
-        state_->inputReports.clear();
+        state_->reads.clear();
     }
     state_->changed.notify_all();
 }
@@ -124,13 +205,46 @@ void SimulatedTransmitter::clearWrittenReports()
 
 void SimulatedTransmitter::queueInputReport(const QByteArray& report)
 {
-    {
-        std::lock_guard lock(state_->mutex);
-        QByteArray padded = report.left(kReportLength);
-        padded.append(kReportLength - padded.size(), '\0');
-        state_->inputReports.push_back(padded);
-    }
-    state_->changed.notify_all();
+    std::lock_guard lock(state_->mutex);
+    QByteArray padded = report.left(kReportLength);
+    padded.append(kReportLength - padded.size(), '\0');
+    state_->queue(padded, Clock::now());
+}
+
+void SimulatedTransmitter::injectFault(const Fault& fault)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->faults.push_back(fault);
+}
+
+void SimulatedTransmitter::setAnswerDelay(int milliseconds)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->answerDelay = std::chrono::milliseconds(qMax(0, milliseconds));
+}
+
+TransmitterModel::StoredConfig SimulatedTransmitter::storedConfig() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->model.storedConfig();
+}
+
+void SimulatedTransmitter::setStoredConfig(const TransmitterModel::StoredConfig& config)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->model.setStoredConfig(config);
+}
+
+std::optional<int> SimulatedTransmitter::testCurrentTenthsMilliampere() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->model.testCurrentTenthsMilliampere();
+}
+
+std::optional<int> SimulatedTransmitter::testFrequencyTenthsHertz() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->model.testFrequencyTenthsHertz();
 }
 
 }  // namespace sim

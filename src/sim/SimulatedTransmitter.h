@@ -3,11 +3,13 @@
 // (--simulate) and tests can plug, unplug and feed it.
 //
 // It enumerates with the transmitter's vendor and product id while "plugged in". Every
-// report the program writes is recorded; input reports queued with queueInputReport()
-// are handed to the program's reads in order. Unplugging breaks every open device (reads
-// and writes fail with -1) until the program opens it again after plug().
+// report the program writes is recorded and handed to the transmitter model, whose
+// answers come back through the program's reads a few milliseconds later, like a real
+// device. Faults can be injected into the next answer. Unplugging breaks every open
+// device (reads and writes fail with -1) until the program opens it again after plug().
 
 #include "hid/HidApi.h"
+#include "sim/TransmitterModel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +39,32 @@ public:
     void clearWrittenReports();
     // An input report for the program's next read; padded or cut to 64 bytes.
     void queueInputReport(const QByteArray& report);
+
+    // What happens to the next answer the model gives.
+    struct Fault {
+        enum Kind {
+            DropAnswer,    // no answer at all
+            SwapChecksum,  // the answer's checksum bytes swapped
+            Length,        // R1 := value
+            DeviceType,    // R4 := value
+            Version,       // R5 := value
+            ErrorAnswer,   // an "E" answer instead
+            DetailError,   // a "C" answer with detail letters detail1, detail2 instead
+            ShortRead,     // only the first `value` bytes arrive
+        };
+        Kind kind;
+        int value = 0;
+        char detail1 = 0;
+        char detail2 = 0;
+    };
+    void injectFault(const Fault& fault);
+    // Milliseconds between a command and its answer (default 5).
+    void setAnswerDelay(int milliseconds);
+
+    TransmitterModel::StoredConfig storedConfig() const;
+    void setStoredConfig(const TransmitterModel::StoredConfig& config);
+    std::optional<int> testCurrentTenthsMilliampere() const;
+    std::optional<int> testFrequencyTenthsHertz() const;
 
     struct State;
 
