@@ -1,0 +1,60 @@
+#include "tools/TForm5.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 365;
+constexpr int kHeight = 425;
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Log"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    MemoLog = named(new QPlainTextEdit(this), "MemoLog");
+    MemoLog->setReadOnly(true);
+    MemoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    column->addWidget(MemoLog, 1);
+
+    auto* panel = named(new QFrame(this), "Panel1");
+    panel->setFrameShape(QFrame::StyledPanel);
+    Panel1 = panel;
+    auto* buttonRow = new QHBoxLayout(panel);
+    Button1 = named(new QPushButton(QStringLiteral("Clear"), panel), "Button1");
+    buttonRow->addWidget(Button1);
+    buttonRow->addStretch(1);
+    column->addWidget(panel);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+
+    resize(kWidth, kHeight);
+}
+
+void TForm5::appendUpdatePanelTrace(const QString& tag)
+{
+    MemoLog->appendPlainText(QStringLiteral("UpdatePanel von: ") + tag);
+}
+
+void TForm5::Button1Click()
+{
+    MemoLog->clear();
+}
