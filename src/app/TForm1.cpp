@@ -4,6 +4,11 @@
 #include "app/NumberFormat.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
+#include "config/ApplyMeasuringRange.h"
+#include "config/ConfigFrameLoader.h"
+#include "config/MeasuringRange.h"
+#include "config/SettingsPages.h"
+#include "protocol/ConfigFrame.h"
 #include "view/LivePage.h"
 
 #include <QAction>
@@ -14,9 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -125,12 +132,17 @@ void TForm1::buildPages()
     settingsColumn->addWidget(sprachauswahl);
     connect(Sprachwahl, &QComboBox::activated, this, &TForm1::SprachwahlChange);
 
+    auto* leds = named(new QWidget(PageControl1), "TabSheet2");
+    auto* relais = named(new QWidget(PageControl1), "TabSheet3");
+    auto* signalgeber = named(new QWidget(PageControl1), "TabSheet4");
+    auto* analogausgang = named(new QWidget(PageControl1), "TabSheet5");
+    pages_ = std::make_unique<config::SettingsPages>(einstellungen, leds, relais, signalgeber,
+                                                     analogausgang);
     PageControl1->addTab(einstellungen, QStringLiteral("Einstellungen"));
-    PageControl1->addTab(named(new QWidget(PageControl1), "TabSheet2"), QStringLiteral("LEDs"));
-    PageControl1->addTab(named(new QWidget(PageControl1), "TabSheet3"), QStringLiteral("Relais"));
-    PageControl1->addTab(named(new QWidget(PageControl1), "TabSheet4"),
-                         QStringLiteral("Akustischer Signalgeber"));
-    PageControl1->addTab(named(new QWidget(PageControl1), "TabSheet5"), QStringLiteral("Analogausgang"));
+    PageControl1->addTab(leds, QStringLiteral("LEDs"));
+    PageControl1->addTab(relais, QStringLiteral("Relais"));
+    PageControl1->addTab(signalgeber, QStringLiteral("Akustischer Signalgeber"));
+    PageControl1->addTab(analogausgang, QStringLiteral("Analogausgang"));
     TabSheet8 = buildUsbPage();
     PageControl1->addTab(TabSheet8, QStringLiteral("USB"));
     livePage_ = named(new LivePage(PageControl1), "TabSheet6");
@@ -141,6 +153,8 @@ void TForm1::buildPages()
     PageControl1->setTabVisible(hilfe, false);
 
     connect(livePage_->SB_Autoget, &QToolButton::clicked, this, &TForm1::SB_AutogetClick);
+    connect(livePage_->BtnGetMesswert, &QPushButton::clicked, this, &TForm1::BtnGetMesswertClick);
+    connectSettingsPages();
     // GetTimer polls by clicking the hidden "Get" button.
     GetTimer = named(new QTimer(this), "GetTimer");
     GetTimer->setInterval(1000);
@@ -171,7 +185,9 @@ QWidget* TForm1::buildUsbPage()
     auto* clear = makeButton(page, "BtnClear", QStringLiteral("Clear"));
     connect(clear, &QPushButton::clicked, this, &TForm1::BtnClearClick);
     row->addWidget(clear);
-    row->addWidget(makeButton(page, "BtnGetVersion", QStringLiteral("Get Version")));
+    auto* getVersion = makeButton(page, "BtnGetVersion", QStringLiteral("Get Version"));
+    connect(getVersion, &QPushButton::clicked, this, &TForm1::BtnGetVersionClick);
+    row->addWidget(getVersion);
     row->addStretch(1);
     column->addLayout(row);
     return page;
@@ -196,6 +212,31 @@ void TForm1::buildButtons()
     BtnKunde->setMaximumWidth(32);
     setServiceControlsVisible(false);
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
+    connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
+    connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
+}
+
+void TForm1::connectSettingsPages()
+{
+    config::SettingsPages& p = *pages_;
+    connect(p.Btn0mA, &QPushButton::clicked, this, &TForm1::Btn0mAClick);
+    connect(p.Btn4mA, &QPushButton::clicked, this, &TForm1::Btn4mAClick);
+    connect(p.Btn10mA, &QPushButton::clicked, this, &TForm1::Btn10mAClick);
+    connect(p.Btn20mA, &QPushButton::clicked, this, &TForm1::Btn20mAClick);
+    connect(p.BtnMesswert, &QPushButton::clicked, this, &TForm1::BtnMesswertClick);
+    connect(p.BtnMesswert2, &QPushButton::clicked, this, &TForm1::BtnMesswert2Click);
+    connect(p.BtnSetFrq, &QPushButton::clicked, this, &TForm1::BtnSetFrqClick);
+
+    // The lists refresh for every change of their item, by the operator or by a loader;
+    // the two source lists also decide labels and relay limits, so they apply the range.
+    connect(p.CB_Messbereich, &QComboBox::currentIndexChanged, this, &TForm1::CB_MessbereichChange);
+    connect(p.CB_relias_quelle, &QComboBox::currentIndexChanged, this,
+            &TForm1::CB_relias_quelleChange);
+    connect(p.CB_relais_funktion, &QComboBox::currentIndexChanged, this,
+            &TForm1::CB_relais_funktionChange);
+    connect(p.CB_analog_quelle, &QComboBox::currentIndexChanged, this,
+            &TForm1::CB_analog_quelleChange);
+    connect(p.CB_AnalogOut, &QComboBox::currentIndexChanged, this, &TForm1::CB_AnalogOutChange);
 }
 
 void TForm1::buildStatusBar()
@@ -297,8 +338,7 @@ void TForm1::SprachwahlChange()
 
 void TForm1::ApplyMeasuringRange()
 {
-    // Brings units, limits and cell constants in line with the selected measuring range
-    // once the settings pages exist.
+    config::applyMeasuringRange(*pages_);
 }
 
 void TForm1::UpdatePanel(const QString& tag)
@@ -365,4 +405,130 @@ void TForm1::ApplyAutoGetState()
         GetTimer->stop();
         livePage_->SB_Autoget->setIcon(QIcon());
     }
+}
+
+// --- settings lists -----------------------------------------------------------------
+
+void TForm1::CB_MessbereichChange()
+{
+    ApplyMeasuringRange();
+    UpdatePanel(QStringLiteral("CB_MessbereichChange"));
+}
+
+void TForm1::CB_relias_quelleChange()
+{
+    // The relay limits depend on the source (temperatures are whole degrees 0..100), so
+    // they follow at once; otherwise a load that sets the source before the switch points
+    // would clip the points to the old source's limits.
+    ApplyMeasuringRange();
+    UpdatePanel(QStringLiteral("CB_relias_quelleChange"));
+}
+
+void TForm1::CB_relais_funktionChange()
+{
+    UpdatePanel(QStringLiteral("CB_relias_quelleExit"));
+}
+
+void TForm1::CB_analog_quelleChange()
+{
+    ApplyMeasuringRange();
+    UpdatePanel(QStringLiteral("CB_analog_quelleChange"));
+}
+
+void TForm1::CB_AnalogOutChange()
+{
+    UpdatePanel(QStringLiteral("CB_AnalogOutChange"));
+}
+
+// --- device commands ----------------------------------------------------------------
+
+void TForm1::sendCommand(const protocol::HidReport& report)
+{
+    // Fire and forget: answers arrive through the link and are matched by their kind.
+    if (EasyHID1->IsConnected())
+        EasyHID1->Write(report.data());
+}
+
+// The plain commands: each is one cleared report, sent only while connected.
+void TForm1::BtnGetMesswertClick() { sendCommand(protocol::measurementRequest()); }
+void TForm1::BtnGetVersionClick() { sendCommand(protocol::versionRequest()); }
+void TForm1::Btn0mAClick() { sendCommand(protocol::analogueTestRequest(0)); }
+void TForm1::Btn4mAClick() { sendCommand(protocol::analogueTestRequest(40)); }
+void TForm1::Btn10mAClick() { sendCommand(protocol::analogueTestRequest(100)); }
+void TForm1::Btn20mAClick() { sendCommand(protocol::analogueTestRequest(200)); }
+void TForm1::BtnMesswertClick() { sendCommand(protocol::backToMeasuredValueRequest()); }
+void TForm1::BtnMesswert2Click() { sendCommand(protocol::backToMeasuredValueRequest()); }
+
+void TForm1::BtnSetFrqClick()
+{
+    sendCommand(protocol::frequencyTestRequest(pages_->SpinEditFreq1->value()));
+}
+
+void TForm1::BtnLesenClick()
+{
+    if (!EasyHID1->IsConnected())
+        return;
+    // The settings now come from the device, not from a file.
+    CurrentConfigFile.clear();
+    statusPanels_[1]->setText(CurrentConfigFile);
+    Speichern1->setEnabled(false);
+    setAutoGetActive(false);
+    EasyHID1->Write(protocol::readConfigRequest().data());
+    openProgress(msg::rs(msg::rsleseconfig));
+}
+
+void TForm1::BtnSchreibenClick()
+{
+    if (!EasyHID1->IsConnected())
+        return;
+    // A setting the frame cannot carry is refused before anything changes: polling keeps
+    // running and the log keeps its lines.
+    const protocol::FrameBuild frame =
+        protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
+    if (!frame.report) {
+        showError(config::SettingsPages::invalidFieldMessage(frame.invalidField));
+        return;
+    }
+    setAutoGetActive(false);
+    Memo_Log->clear();
+    for (const QString& line : frame.logLines)
+        logLine(line);
+    EasyHID1->Write(frame.report->data());
+    openProgress(msg::rs(msg::rsschreibeconfig));
+}
+
+void TForm1::openProgress(const QString& message)
+{
+    Q_UNUSED(message)  // shows the progress dialog with this message once it is wired in
+}
+
+// --- configuration frame ------------------------------------------------------------
+
+std::optional<protocol::HidReport> TForm1::buildConfigFrame()
+{
+    const protocol::FrameBuild frame =
+        protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
+    for (const QString& line : frame.logLines)
+        logLine(line);
+    return frame.report;
+}
+
+void TForm1::LoadConfigFrame(const protocol::HidReport& answer)
+{
+    config::loadConfigFrame(
+        *pages_, answer, [this] { ApplyMeasuringRange(); },
+        [this](const QString& line) { logLine(line); });
+}
+
+void TForm1::logLine(const QString& line)
+{
+    Memo_Log->appendPlainText(line);
+}
+
+void TForm1::showError(const QString& text)
+{
+    if (errorSink)
+        errorSink(text);
+    else
+        QMessageBox::warning(this, msg::rs(msg::rsname), text);
 }

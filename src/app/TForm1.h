@@ -7,8 +7,13 @@
 // findChild<>().
 
 #include "hid/EasyHID.h"
+#include "protocol/HidReport.h"
 
 #include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class LivePage;
 class QAction;
@@ -19,6 +24,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+
+namespace config {
+class SettingsPages;
+}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -41,6 +50,23 @@ public:
     // page rules it drives come with the live view; the caller tag is kept for its log.
     void UpdatePanel(const QString& tag);
 
+    // The controls of the five settings pages.
+    config::SettingsPages& settingsPages() { return *pages_; }
+    // Brings ActiveRange, the cell constants, the unit and scale labels and the limits of
+    // the switch-point edits in line with the selected measuring range.
+    void ApplyMeasuringRange();
+    // Loads a configuration answer that has passed its checks into the settings controls.
+    void LoadConfigFrame(const protocol::HidReport& answer);
+    // The configuration frame of the settings shown, its trace appended to Memo_Log; empty,
+    // with nothing logged, when a setting cannot be encoded.
+    std::optional<protocol::HidReport> buildConfigFrame();
+
+    // The configuration file last saved or opened; empty after a read from the device.
+    QString CurrentConfigFile;
+
+    // Where operator errors go. Empty: a message box. Tests set it to capture the text.
+    inline static std::function<void(const QString&)> errorSink;
+
 public slots:
     void EasyHID1ShowStatus(const QString& Status);
     void EasyHID1ConnectionEvent(bool Connectstate);
@@ -50,6 +76,24 @@ public slots:
     void Beenden1Click();
     void SB_AutogetClick();
     void SprachwahlChange();
+
+    void BtnGetMesswertClick();
+    void BtnGetVersionClick();
+    void Btn0mAClick();
+    void Btn4mAClick();
+    void Btn10mAClick();
+    void Btn20mAClick();
+    void BtnMesswertClick();
+    void BtnMesswert2Click();
+    void BtnSetFrqClick();
+    void BtnLesenClick();
+    void BtnSchreibenClick();
+
+    void CB_MessbereichChange();
+    void CB_relias_quelleChange();
+    void CB_relais_funktionChange();
+    void CB_analog_quelleChange();
+    void CB_AnalogOutChange();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,7 +108,11 @@ private:
     void FormCreate();
     void FormClose();
     void ScanLanguages();
-    void ApplyMeasuringRange();
+    void connectSettingsPages();
+    void sendCommand(const protocol::HidReport& report);
+    void openProgress(const QString& message);
+    void showError(const QString& text);
+    void logLine(const QString& line);
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
 
@@ -80,6 +128,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
+    std::unique_ptr<config::SettingsPages> pages_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

@@ -1,0 +1,97 @@
+#pragma once
+// The main window of the settings tests: created through AppWindows against a scripted
+// device, with the per-user preferences in a temporary folder, and a few helpers that
+// make failures readable.
+
+#include "ScriptedHidApi.h"
+#include "app/AppWindows.h"
+#include "app/TForm1.h"
+#include "config/DeviceSettings.h"
+#include "config/SettingsPages.h"
+#include "protocol/HidReport.h"
+
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <initializer_list>
+
+using config::SettingsPages;
+
+// Points the per-user preferences at a temporary folder for the lifetime of the object.
+class TemporaryPreferences {
+public:
+    TemporaryPreferences()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+inline constexpr int kConnectTimeoutMs = 20000;
+
+// One main window against a scripted device that is not plugged in yet.
+struct Window {
+    ScriptedHidApi api;
+    AppWindows windows{api};
+    TForm1& form = windows.Form1();
+    SettingsPages& pages = form.settingsPages();
+
+    bool connect()
+    {
+        api.plug();
+        const bool connected =
+            QTest::qWaitFor([this] { return form.EasyHID1->IsConnected(); }, kConnectTimeoutMs);
+        // No measurement requests between the writes a test looks at.
+        form.setAutoGetActive(false);
+        return connected;
+    }
+
+    template <typename T>
+    T* child(const char* name)
+    {
+        T* found = form.findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control named %s", name);
+        return found;
+    }
+
+    QStringList logLines() { return child<QPlainTextEdit>("Memo_Log")->toPlainText().split('\n'); }
+};
+
+inline QByteArray report(std::initializer_list<int> head)
+{
+    QByteArray bytes(64, '\0');
+    int i = 0;
+    for (int b : head)
+        bytes[i++] = static_cast<char>(b);
+    return bytes;
+}
+
+inline QByteArray bytesOf(const protocol::HidReport& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(r.data()), static_cast<qsizetype>(r.size()));
+}
+
+// Every field, so a failing comparison names what differs.
+inline QString describe(const config::DeviceSettings& s)
+{
+    return QStringLiteral(
+               "range %1 zk %2 zkTrim %3 tkLin %4/%5 rt25 %6 ohm %7 | red %8..%9 green %10..%11 | "
+               "relay src %12 fn %13 %14..%15 inv %16 delay %17/%18 | piezo %19 alarm %20 "
+               "%21..%22 delay %23/%24 | analog %25 span %26")
+        .arg(s.CB_Messbereich).arg(s.cellConstant).arg(s.FSE_ZK).arg(s.RB_TK_LIN).arg(s.SE_TK_LIN)
+        .arg(s.RB_RT_25).arg(s.RB_Ohm).arg(s.FloatSpinEdit_r_min).arg(s.FloatSpinEdit_r_max)
+        .arg(s.FloatSpinEdit_g_min).arg(s.FloatSpinEdit_g_max).arg(s.CB_relias_quelle)
+        .arg(s.CB_relais_funktion).arg(s.FloatSpinEdit_relais_min).arg(s.FloatSpinEdit_relais_max)
+        .arg(s.CB_Relais_Invert).arg(s.edit_relais_verz_ein, s.edit_relais_verz_aus)
+        .arg(s.cbPiezoAktiv).arg(s.cb_piezo_alarm).arg(s.FloatSpinEdit_piezo_min)
+        .arg(s.FloatSpinEdit_piezo_max).arg(s.edit_piezo_verz_ein, s.edit_piezo_verz_aus)
+        .arg(s.CB_analog_quelle).arg(s.CB_AnalogOut);
+}

@@ -1,0 +1,309 @@
+// The settings pages of the main window: their defaults, what the measuring range does to
+// the cell constants, labels and switch-point edits, and the number format they show.
+
+#include "SettingsWindow.h"
+#include "config/FloatSpinEdit.h"
+#include "config/MeasuringRange.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include <memory>
+
+namespace {
+
+// "1" / "0" per cell-constant button: enabled.
+QString enabledMask(const SettingsPages& pages)
+{
+    QString mask;
+    for (QRadioButton* b : pages.cellConstantButtons())
+        mask += b->isEnabled() ? '1' : '0';
+    return mask;
+}
+
+// "r", "b" or "." per cell-constant button: the caption colour, "." for the default one.
+QString colourMask(const SettingsPages& pages)
+{
+    QString mask;
+    for (QRadioButton* b : pages.cellConstantButtons()) {
+        const QColor colour = b->palette().color(QPalette::Disabled, QPalette::WindowText);
+        const QColor active = b->palette().color(QPalette::Active, QPalette::WindowText);
+        const QColor inherited =
+            b->parentWidget()->palette().color(QPalette::Active, QPalette::WindowText);
+        if (active == QColor(Qt::red) && colour == QColor(Qt::red))
+            mask += 'r';
+        else if (active == QColor(Qt::blue) && colour == QColor(Qt::blue))
+            mask += 'b';
+        else if (active == inherited)
+            mask += '.';
+        else
+            mask += '?';
+    }
+    return mask;
+}
+
+void verifyLimits(config::FloatSpinEdit* edit, int decimals, double minimum, double maximum)
+{
+    QVERIFY2(edit->decimals() == decimals, qPrintable(edit->objectName()));
+    QVERIFY2(qFuzzyCompare(1 + edit->minimum(), 1 + minimum),
+             qPrintable(edit->objectName() + QStringLiteral(" min %1").arg(edit->minimum())));
+    QVERIFY2(qFuzzyCompare(1 + edit->maximum(), 1 + maximum),
+             qPrintable(edit->objectName() + QStringLiteral(" max %1").arg(edit->maximum())));
+}
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preferences_ = std::make_unique<TemporaryPreferences>(); }
+
+    void formDefaults()
+    {
+        Window w;
+        QCOMPARE(describe(w.pages.readSettings()), describe(config::DeviceSettings{}));
+        QCOMPARE(w.pages.CB_Messbereich->currentText(), QStringLiteral("5.000µS"));
+        QCOMPARE(w.pages.CB_relais_funktion->itemText(0), QStringLiteral("Schaltpunkte"));
+        QVERIFY(w.pages.GroupBoxMessart->isHidden());
+        QCOMPARE(w.pages.SpinEditFreq1->value(), 100);
+        QCOMPARE(w.pages.SpinEditFreq1->minimum(), 3);
+        // The tenfold frequency must fit the 16 bits of the command.
+        QVERIFY(w.pages.SpinEditFreq1->maximum() * 10 <= 0xFFFF);
+        // Start-up applied "5.000µS": the switch points lost their created decimal.
+        QCOMPARE(w.pages.FloatSpinEdit_r_min->decimals(), 0);
+        QCOMPARE(w.pages.FloatSpinEdit_r_min->text(), QStringLiteral("2000"));
+        QCOMPARE(w.pages.FSE_ZK->decimals(), 1);
+    }
+
+    void measuringRange_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("fullScale");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<int>("nanoSiemensPerUnit");
+        QTest::addColumn<double>("redLowerMax");
+        QTest::addColumn<double>("upperMin");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("colours");
+        QTest::addColumn<int>("selectionFromZk001");
+
+        const QString mS = QStringLiteral("mS");
+        const QString uS = QStringLiteral("µS");
+        const QString nS = QStringLiteral("nS");
+        struct Row {
+            const char* caption;
+            QString unit;
+            int fullScale, decimals, nsPerUnit;
+            double redLowerMax, upperMin;
+            const char* enabled;
+            const char* colours;
+            int selection;
+        };
+        const Row rows[] = {
+            {"200mS", mS, 200, 1, 1000000, 199, 1, "100", "...", 0},
+            {"100mS", mS, 100, 1, 1000000, 99, 1, "100", "...", 0},
+            {"50mS", mS, 50, 2, 1000000, 49.9, 0.1, "100", "...", 0},
+            {"20mS", mS, 20, 2, 1000000, 19.9, 0.1, "100", "...", 0},
+            {"10mS", mS, 10, 2, 1000000, 9.9, 0.1, "100", "...", 0},
+            {"5.000µS", uS, 5000, 0, 1000, 4990, 10, "100", "...", 0},
+            {"2.000µS", uS, 2000, 0, 1000, 1990, 10, "100", "...", 0},
+            {"1.000µS", uS, 1000, 0, 1000, 990, 10, "110", ".r.", 0},
+            {"500µS", uS, 500, 1, 1000, 499, 1, "110", "r..", 0},
+            {"200µS", uS, 200, 1, 1000, 199, 1, "110", "r..", 0},
+            {"100µS", uS, 100, 1, 1000, 99, 1, "111", "r..", 2},
+            {"50µS", uS, 50, 2, 1000, 49.9, 0.1, "011", "br.", 2},
+            {"20µS", uS, 20, 2, 1000, 19.9, 0.1, "011", "br.", 2},
+            {"10µS", uS, 10, 2, 1000, 9.9, 0.1, "011", "br.", 2},
+            {"5.000nS", nS, 5000, 0, 1, 4990, 10, "001", "bb.", 2},
+            {"2.000nS", nS, 2000, 0, 1, 1990, 10, "001", "bb.", 2},
+            {"1.000nS", nS, 1000, 0, 1, 990, 10, "001", "bb.", 2},
+            {"500nS", nS, 500, 0, 1, 490, 10, "001", "bb.", 2},
+            {"200nS", nS, 200, 0, 1, 190, 10, "001", "bb.", 2},
+            {"100nS", nS, 100, 0, 1, 90, 10, "001", "bb.", 2},
+        };
+        int index = 0;
+        for (const Row& r : rows) {
+            QTest::addRow("%d %s", index, r.caption)
+                << index << QString::fromUtf8(r.caption) << r.unit << r.fullScale << r.decimals
+                << r.nsPerUnit << r.redLowerMax << r.upperMin << QString::fromLatin1(r.enabled)
+                << QString::fromLatin1(r.colours) << r.selection;
+            ++index;
+        }
+    }
+
+    // Every range from a coloured state (a "µS" range of rule E, which has selected
+    // "ZK 001"): ActiveRange, buttons, labels and the limits of all eight edits.
+    void measuringRange()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(QString, unit);
+        QFETCH(int, fullScale);
+        QFETCH(int, decimals);
+        QFETCH(int, nanoSiemensPerUnit);
+        QFETCH(double, redLowerMax);
+        QFETCH(double, upperMin);
+        QFETCH(QString, enabled);
+        QFETCH(QString, colours);
+        QFETCH(int, selectionFromZk001);
+
+        Window w;
+        SettingsPages& p = w.pages;
+        p.CB_Messbereich->setCurrentIndex(index == 11 ? 12 : 11);
+        QCOMPARE(p.cellConstantSelection(), 2);
+        p.CB_analog_quelle->setCurrentIndex(0);
+        p.CB_Messbereich->setCurrentIndex(index);
+
+        QCOMPARE(p.CB_Messbereich->currentText(), caption);
+        QCOMPARE(config::ActiveRange.fullScale, fullScale);
+        QCOMPARE(config::ActiveRange.decimals, decimals);
+        QCOMPARE(config::ActiveRange.nanoSiemensPerUnit, nanoSiemensPerUnit);
+        QCOMPARE(config::ActiveRange.unit, unit);
+        QCOMPARE(config::ActiveRange.step, upperMin / 2);
+
+        QCOMPARE(enabledMask(p), enabled);
+        QCOMPARE(colourMask(p), colours);
+        QCOMPARE(p.cellConstantSelection(), selectionFromZk001);
+
+        for (QLabel* label : p.unitLabels())
+            QCOMPARE(label->text(), unit);
+        QCOMPARE(p.LabelKanal1Scale->text(),
+                 QStringLiteral("0 bis ") + caption + QStringLiteral("  entsprechen 0 bis 100Hz"));
+        QCOMPARE(p.LabelAnalogScale->text(), QStringLiteral("0 bis ") + caption);
+        p.CB_analog_quelle->setCurrentIndex(1);
+        QCOMPARE(p.LabelAnalogScale->text(), QStringLiteral("0 bis 100°C"));
+
+        const double f = fullScale;
+        verifyLimits(p.FloatSpinEdit_r_min, decimals, 0, redLowerMax);
+        verifyLimits(p.FloatSpinEdit_r_max, decimals, upperMin, f);
+        verifyLimits(p.FloatSpinEdit_g_min, decimals, 0, f);
+        verifyLimits(p.FloatSpinEdit_g_max, decimals, upperMin, f);
+        verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, f);
+        verifyLimits(p.FloatSpinEdit_relais_max, decimals, upperMin, f);
+        verifyLimits(p.FloatSpinEdit_piezo_min, decimals, 0, f);
+        verifyLimits(p.FloatSpinEdit_piezo_max, decimals, upperMin, f);
+    }
+
+    void forcedCellConstant_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("ZK 1, 50µS: moves to ZK 001") << 0 << 11 << 2;
+        QTest::newRow("ZK 01, 50µS: kept") << 1 << 11 << 1;
+        QTest::newRow("ZK 001, 1.000µS: ZK 1") << 2 << 7 << 0;
+        QTest::newRow("ZK 01, 1.000µS: kept") << 1 << 7 << 1;
+        QTest::newRow("ZK 01, 200µS: kept") << 1 << 9 << 1;
+        QTest::newRow("ZK 001, 500µS: ZK 1") << 2 << 8 << 0;
+        QTest::newRow("ZK 001, 100µS: kept") << 2 << 10 << 2;
+        QTest::newRow("ZK 01, 200mS: ZK 1") << 1 << 0 << 0;
+        QTest::newRow("ZK 01, 2.000µS: ZK 1") << 1 << 6 << 0;
+        QTest::newRow("ZK 1, 100nS: ZK 001") << 0 << 19 << 2;
+    }
+
+    // The forced choice is a change of the button, signalled as for the operator's click.
+    void forcedCellConstant()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, range);
+        QFETCH(int, expected);
+
+        Window w;
+        SettingsPages& p = w.pages;
+        p.CB_Messbereich->setCurrentIndex(10);  // all three allowed
+        const auto buttons = p.cellConstantButtons();
+        buttons[static_cast<size_t>(selected)]->setChecked(true);
+        QSignalSpy toggled(buttons[static_cast<size_t>(expected)], &QRadioButton::toggled);
+
+        p.CB_Messbereich->setCurrentIndex(range);
+        QCOMPARE(p.cellConstantSelection(), expected);
+        QCOMPARE(toggled.count(), selected == expected ? 0 : 1);
+    }
+
+    void valueAboveNewFullScaleIsClamped()
+    {
+        Window w;
+        SettingsPages& p = w.pages;
+        QCOMPARE(p.FloatSpinEdit_r_max->value(), 5000.0);
+        QSignalSpy changed(p.FloatSpinEdit_r_max, &QDoubleSpinBox::valueChanged);
+        p.CB_Messbereich->setCurrentIndex(10);  // "100µS"
+        QCOMPARE(p.FloatSpinEdit_r_max->value(), 100.0);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).toDouble(), 100.0);
+        QCOMPARE(p.FloatSpinEdit_r_min->value(), 99.0);  // red lower below full scale by 2 steps
+        QCOMPARE(p.FloatSpinEdit_piezo_min->value(), 100.0);
+    }
+
+    void relayFollowingTemperature_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::newRow("200mS") << 0;
+        QTest::newRow("5.000µS") << 5;
+        QTest::newRow("10µS") << 13;
+        QTest::newRow("100nS") << 19;
+    }
+
+    void relayFollowingTemperature()
+    {
+        QFETCH(int, range);
+        Window w;
+        SettingsPages& p = w.pages;
+        p.CB_Messbereich->setCurrentIndex(range);
+        p.CB_relias_quelle->setCurrentIndex(1);
+
+        verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
+        verifyLimits(p.FloatSpinEdit_relais_max, 0, 5, 100);
+        QCOMPARE(p.eLabel7->text(), QStringLiteral("°C"));
+        QCOMPARE(p.eLabel8->text(), QStringLiteral("°C"));
+        QCOMPARE(p.LabelKanal1Scale->text(),
+                 QStringLiteral("0 bis 100°C entsprechen 0 bis 100Hz"));
+        QCOMPARE(p.eLabel1->text(), config::ActiveRange.unit);
+        QVERIFY(p.FloatSpinEdit_relais_max->value() <= 100);
+        // Nothing but the relay follows the temperature.
+        QCOMPARE(p.FloatSpinEdit_piezo_max->maximum(), double(config::ActiveRange.fullScale));
+
+        p.CB_relias_quelle->setCurrentIndex(0);
+        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), double(config::ActiveRange.fullScale));
+        QCOMPARE(p.eLabel7->text(), config::ActiveRange.unit);
+    }
+
+    // The program's number format holds in the spin edits even when the default locale is
+    // another one.
+    void numbersShowADecimalComma()
+    {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        {
+            Window w;
+            SettingsPages& p = w.pages;
+            p.CB_Messbereich->setCurrentIndex(0);  // one decimal
+            p.FloatSpinEdit_r_max->setValue(12.5);
+            QCOMPARE(p.FloatSpinEdit_r_max->text(), QStringLiteral("12,5"));
+            p.CB_Messbereich->setCurrentIndex(5);
+            p.FloatSpinEdit_g_max->setValue(4500);
+            QCOMPARE(p.FloatSpinEdit_g_max->text(), QStringLiteral("4500"));  // no "4.500"
+
+            p.FSE_ZK->selectAll();
+            QTest::keyClicks(p.FSE_ZK, QStringLiteral("-1,5"));
+            p.FSE_ZK->interpretText();
+            QCOMPARE(p.FSE_ZK->value(), -1.5);
+        }
+        // Spin edits made while another default is in force still use the comma.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        config::FloatSpinEdit edit("probe", 0, 5000, 1234.5);
+        QCOMPARE(edit.text(), QStringLiteral("1234,5"));
+        QLocale::setDefault(previous);
+    }
+
+private:
+    std::unique_ptr<TemporaryPreferences> preferences_;
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
