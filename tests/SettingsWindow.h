@@ -4,6 +4,7 @@
 // make failures readable.
 
 #include "ScriptedHidApi.h"
+#include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "config/DeviceSettings.h"
@@ -20,19 +21,7 @@
 
 using config::SettingsPages;
 
-// Points the per-user preferences at a temporary folder for the lifetime of the object.
-class TemporaryPreferences {
-public:
-    TemporaryPreferences()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-    }
-
-private:
-    QTemporaryDir dir_;
-};
+using TemporaryPreferences = TestHome;
 
 inline constexpr int kConnectTimeoutMs = 20000;
 

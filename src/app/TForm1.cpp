@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/Form1Answers.h"
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "app/Preferences.h"
@@ -9,6 +10,9 @@
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
+#include "tools/ShowWindow.h"
+#include "tools/TForm2.h"
+#include "tools/TForm5.h"
 #include "view/LivePage.h"
 
 #include <QAction>
@@ -66,6 +70,10 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     EasyHID1->USBSettings().PID = kTransmitterPid;
     connect(EasyHID1, &hid::TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
     connect(EasyHID1, &hid::TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
+    // The report buffer lives only during the call: never queue this connection.
+    connect(EasyHID1, &hid::TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData,
+            Qt::DirectConnection);
+    answerSink_ = std::make_unique<Form1Answers>(*this);
 
     buildMenu();
     auto* central = new QWidget(this);
@@ -116,6 +124,7 @@ void TForm1::buildPages()
 {
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->setFixedHeight(kPageControl1Height);
+    PageControl1->setUsesScrollButtons(true);
 
     auto* einstellungen = named(new QWidget(PageControl1), "TabSheet1");
     auto* settingsColumn = new QVBoxLayout(einstellungen);
@@ -212,6 +221,7 @@ void TForm1::buildButtons()
     BtnKunde->setMaximumWidth(32);
     setServiceControlsVisible(false);
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
+    connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
     connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
 }
@@ -247,6 +257,9 @@ void TForm1::buildStatusBar()
         statusPanels_[i] = new QLabel(bar);
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         statusPanels_[i]->setFixedWidth(kStatusPanelWidths[i]);
+        // The last panel may be cut by the window edge instead of widening the window.
+        if (i == 3)
+            statusPanels_[i]->setMinimumWidth(0);
         bar->addWidget(statusPanels_[i]);
     }
     statusPanels_[2]->setText(msg::rs(msg::rsusb_getrennt));
@@ -341,9 +354,36 @@ void TForm1::ApplyMeasuringRange()
     config::applyMeasuringRange(*pages_);
 }
 
+void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm5* form5)
+{
+    Form2 = form2;
+    Form3 = form3;
+    Form5 = form5;
+}
+
 void TForm1::UpdatePanel(const QString& tag)
 {
-    Q_UNUSED(tag)  // logged by the log window and drawn by the graphs, which come later
+    // During start-up the log window does not exist yet, so that refresh leaves no line.
+    if (Form5)
+        Form5->appendUpdatePanelTrace(tag);
+    // The page rules and the graphs join this refresh with the live view.
+}
+
+void TForm1::EasyHID1RecvData(const unsigned char* Data, qint64 Length)
+{
+    Q_UNUSED(Length)  // the link delivers complete 64-byte reports only
+    answers_.handle(Data, *answerSink_);
+}
+
+void TForm1::ShowLiveValues(const protocol::LiveValues& values)
+{
+    // The graphs read these two; the labels of the page "Live" come with the live view.
+    liveValues_ = values;
+}
+
+void TForm1::DrawLiveMarkers()
+{
+    // The needles on the scale graphs come with the graphs.
 }
 
 // --- handlers -----------------------------------------------------------------------
@@ -373,6 +413,12 @@ void TForm1::StartTimerTimer()
 void TForm1::BtnKundeClick()
 {
     setServiceControlsVisible(false);
+}
+
+void TForm1::BtnLogClick()
+{
+    if (Form5)
+        tools::showWindow(*Form5);
 }
 
 void TForm1::BtnClearClick()
@@ -499,7 +545,10 @@ void TForm1::BtnSchreibenClick()
 
 void TForm1::openProgress(const QString& message)
 {
-    Q_UNUSED(message)  // shows the progress dialog with this message once it is wired in
+    if (!Form2)
+        return;
+    tools::showWindow(*Form2);
+    Form2->OpenProgress(message);
 }
 
 // --- configuration frame ------------------------------------------------------------

@@ -7,7 +7,9 @@
 // findChild<>().
 
 #include "hid/EasyHID.h"
+#include "protocol/AnswerHandler.h"
 #include "protocol/HidReport.h"
+#include "tools/ProgressHost.h"
 
 #include <QMainWindow>
 
@@ -29,7 +31,11 @@ namespace config {
 class SettingsPages;
 }
 
-class TForm1 : public QMainWindow {
+class TForm2;
+class TForm3;
+class TForm5;
+
+class TForm1 : public QMainWindow, public ProgressHost {
     Q_OBJECT
 public:
     // api must outlive the window. The create handler runs here.
@@ -38,13 +44,17 @@ public:
 
     hid::TEasyHID* EasyHID1 = nullptr;
 
+    // The secondary windows, created after this one; none of them exists during start-up.
+    void setCompanions(TForm2* form2, TForm3* form3, TForm5* form5);
+
     int InternValue() const { return internValue_; }
+    int internValue() const override { return internValue_; }
     bool AutoGetActive() const { return autoGetActive_; }
     int LanguageIndex() const { return languageIndex_; }
 
     // Makes the polling timer and its button follow AutoGetActive.
     void ApplyAutoGetState();
-    void setAutoGetActive(bool active);
+    void setAutoGetActive(bool active) override;
 
     // The common refresh after every settings change, load and paint. The graphs and the
     // page rules it drives come with the live view; the caller tag is kept for its log.
@@ -61,6 +71,14 @@ public:
     // with nothing logged, when a setting cannot be encoded.
     std::optional<protocol::HidReport> buildConfigFrame();
 
+    // Every input report of the transmitter: logged, checked and dispatched.
+    void EasyHID1RecvData(const unsigned char* Data, qint64 Length);
+    // The live labels and the values that outlive a measurement answer.
+    void ShowLiveValues(const protocol::LiveValues& values);
+    // Redraws the graphs with the needles of the latest measurement.
+    void DrawLiveMarkers();
+    const protocol::LiveValues& liveValues() const { return liveValues_; }
+
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
 
@@ -72,6 +90,7 @@ public slots:
     void EasyHID1ConnectionEvent(bool Connectstate);
     void StartTimerTimer();
     void BtnKundeClick();
+    void BtnLogClick();
     void BtnClearClick();
     void Beenden1Click();
     void SB_AutogetClick();
@@ -115,6 +134,15 @@ private:
     void logLine(const QString& line);
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
+
+    friend class Form1Answers;
+
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm5* Form5 = nullptr;
+    protocol::AnswerHandler answers_;
+    std::unique_ptr<protocol::AnswerSink> answerSink_;
+    protocol::LiveValues liveValues_;
 
     int internValue_ = 0;
     int languageIndex_ = 0;

@@ -1,0 +1,73 @@
+#include "app/Form1Answers.h"
+
+#include "app/TForm1.h"
+#include "tools/ShowWindow.h"
+#include "tools/TForm2.h"
+#include "tools/TForm3.h"
+#include "view/LivePage.h"
+
+#include <QPlainTextEdit>
+
+void Form1Answers::logLine(const QString& line)
+{
+    form_.Memo_Log->appendPlainText(line);
+}
+
+void Form1Answers::diagnosticLine(const QString& line)
+{
+    form_.livePage_->Memo3->appendPlainText(line);
+}
+
+void Form1Answers::clearDiagnostics()
+{
+    form_.livePage_->Memo3->clear();
+}
+
+// An error answer reaches the dialog even when no read or write is under way.
+void Form1Answers::failProgress(const QString& message)
+{
+    if (form_.Form2)
+        form_.Form2->FailProgress(message);
+}
+
+void Form1Answers::finishProgress()
+{
+    if (form_.Form2)
+        form_.Form2->FinishProgress();
+}
+
+void Form1Answers::loadConfigFrame(const protocol::HidReport& answer)
+{
+    form_.LoadConfigFrame(answer);
+}
+
+void Form1Answers::updatePanel(const QString& tag)
+{
+    form_.UpdatePanel(tag);
+}
+
+void Form1Answers::setAutoGetActive(bool active)
+{
+    form_.setAutoGetActive(active);
+}
+
+std::optional<protocol::HidReport> Form1Answers::referenceFrame()
+{
+    return form_.buildConfigFrame();
+}
+
+void Form1Answers::showMismatchWarning()
+{
+    if (form_.Form3)
+        tools::showWindow(*form_.Form3);
+}
+
+void Form1Answers::showLiveValues(const protocol::LiveValues& values)
+{
+    form_.ShowLiveValues(values);
+}
+
+void Form1Answers::drawLiveMarkers()
+{
+    form_.DrawLiveMarkers();
+}

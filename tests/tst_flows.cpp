@@ -1,0 +1,253 @@
+// Reading, writing and measuring end to end: the real windows, offscreen, against the
+// simulated transmitter.
+
+#include "TestHome.h"
+#include "app/AppWindows.h"
+#include "app/Preferences.h"
+#include "app/TForm1.h"
+#include "config/SettingsPages.h"
+#include "protocol/ConfigFrame.h"
+#include "sim/SimulatedTransmitter.h"
+#include "tools/TForm2.h"
+#include "tools/TForm3.h"
+#include "tools/TForm5.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using sim::SimulatedTransmitter;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// A configuration unlike the window's defaults, as the transmitter would store it.
+config::DeviceSettings storedSettings()
+{
+    config::DeviceSettings s;
+    s.CB_Messbereich = 12;  // "20µS"
+    s.cellConstant = 2;
+    s.FSE_ZK = -1.5;
+    s.RB_TK_LIN = true;
+    s.SE_TK_LIN = 2.1;
+    s.RB_RT_25 = false;
+    s.FloatSpinEdit_r_min = 5;
+    s.FloatSpinEdit_r_max = 15;
+    s.FloatSpinEdit_g_min = 1;
+    s.FloatSpinEdit_g_max = 10;
+    s.FloatSpinEdit_piezo_min = 12;
+    s.FloatSpinEdit_piezo_max = 18;
+    s.edit_piezo_verz_ein = QStringLiteral("12");
+    s.CB_relais_funktion = 1;
+    s.FloatSpinEdit_relais_min = 4;
+    s.FloatSpinEdit_relais_max = 16;
+    s.CB_Relais_Invert = true;
+    s.edit_relais_verz_aus = QStringLiteral("250");
+    s.CB_analog_quelle = 0;
+    s.CB_AnalogOut = 1;
+    return s;
+}
+
+sim::TransmitterModel::StoredConfig configOf(const config::DeviceSettings& settings)
+{
+    const auto frame =
+        protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich));
+    sim::TransmitterModel::StoredConfig stored{};
+    std::copy_n(frame.report->begin() + 4, stored.size(), stored.begin());
+    return stored;
+}
+
+// The windows against a simulated transmitter, connected and quiet (polling off), with
+// the service value given.
+struct Bench {
+    explicit Bench(int intern = 0)
+    {
+        TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
+        windows = std::make_unique<AppWindows>(transmitter);
+        form().setAutoGetActive(false);
+        connected = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
+    }
+
+    TForm1& form() { return windows->Form1(); }
+    TForm2& dialog() { return windows->Form2(); }
+    void click(const char* name)
+    {
+        QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    QString log() const { return windows->Form1().findChild<QPlainTextEdit*>("Memo_Log")->toPlainText(); }
+    config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
+
+    SimulatedTransmitter transmitter;
+    std::unique_ptr<AppWindows> windows;
+    bool connected = false;
+};
+
+}  // namespace
+
+class TestFlows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestHome::preferences()->clear(); }
+
+    void readLoadsTheDeviceSettings()
+    {
+        Bench bench(7);  // a non-zero service value: polling still comes back after a read
+        QVERIFY(bench.connected);
+        bench.transmitter.setStoredConfig(configOf(storedSettings()));
+        bench.transmitter.setAnswerDelay(300);
+        bench.click("BtnLesen");
+        QVERIFY(bench.dialog().isVisible());
+        QCOMPARE(bench.dialog().Label1->text(), QStringLiteral("Lese Konfiguration"));
+        QVERIFY(!bench.form().AutoGetActive());
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.shown(), storedSettings());
+        QVERIFY(bench.form().AutoGetActive());
+        QVERIFY(bench.log().contains(QStringLiteral("CRC OK:")));
+        QVERIFY(bench.windows->Form5().MemoLog->toPlainText().contains(
+            QStringLiteral("UpdatePanel von: EasyHID1RecvData")));
+    }
+
+    void writeIsAcknowledged_data()
+    {
+        QTest::addColumn<int>("intern");
+        QTest::addColumn<bool>("pollingAfter");
+        QTest::newRow("ordinary") << 0 << true;
+        QTest::newRow("service value set") << 7 << false;
+    }
+
+    void writeIsAcknowledged()
+    {
+        QFETCH(int, intern);
+        QFETCH(bool, pollingAfter);
+        Bench bench(intern);
+        QVERIFY(bench.connected);
+        bench.form().findChild<QComboBox*>("CB_Messbereich")->setCurrentIndex(9);
+        bench.form().setAutoGetActive(true);
+        bench.click("BtnSchreiben");
+        QVERIFY(!bench.form().AutoGetActive());
+        QCOMPARE(bench.dialog().Label1->text(), QStringLiteral("Schreibe Konfiguration"));
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.form().AutoGetActive(), pollingAfter);
+        QCOMPARE(bench.transmitter.storedConfig(), configOf(bench.shown()));
+        QVERIFY(bench.log().startsWith(QStringLiteral("Sende Config:")));
+        QVERIFY(bench.log().contains(QStringLiteral("Config Senden empfangen")));
+    }
+
+    void noAnswerTimesOut()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        bench.transmitter.injectFault({SimulatedTransmitter::Fault::DropAnswer});
+        bench.click("BtnLesen");
+        QTRY_COMPARE_WITH_TIMEOUT(bench.dialog().Label1->text(),
+                                  QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."), kWaitMs);
+        QCOMPARE(bench.dialog().TickCount(), 30);
+        QCOMPARE(bench.dialog().ProgressBar1->value(), bench.dialog().ProgressBar1->maximum());
+        QVERIFY(bench.dialog().isVisible());
+        QVERIFY(!bench.form().AutoGetActive());
+    }
+
+    void faultyAnswersFailTheDialogAndChangeNoControl_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("detail");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("dialogText");
+        using F = SimulatedTransmitter::Fault;
+        QTest::newRow("E") << int(F::ErrorAnswer) << 0 << QByteArray() << "Kommunikationsfehler"
+                           << "Kommunikationsfehler\nBitte die Konfiguration erneut senden.";
+        QTest::newRow("C R C") << int(F::DetailError) << 0 << QByteArray("RC")
+                               << "Übertragungsproblem / CRC Fehler auf der Empfängerseite"
+                               << "CRC Fehler bei der KORVAX.\nBitte die Konfiguration erneut senden.";
+        QTest::newRow("C other") << int(F::DetailError) << 0 << QByteArray("XY") << "Fehler unbekannt"
+                                 << "Kommunikationsfehler\nBitte die Konfiguration erneut senden.";
+        QTest::newRow("length 56") << int(F::Length) << 56 << QByteArray()
+                                   << "Länge NOK: Erwartet 57, empfangen: 56"
+                                   << "Die Länge der Antwort stimmt nicht. Erwartet: 57, empfangen: 56";
+        QTest::newRow("device type 2") << int(F::DeviceType) << 2 << QByteArray() << "Gerätetyp NOK"
+                                       << "Falsche Messzelle.";
+        QTest::newRow("swapped checksum") << int(F::SwapChecksum) << 0 << QByteArray() << "!!! CRC Fehler !!!"
+                                          << "CRC Fehler. \nErwartet: ";
+    }
+
+    void faultyAnswersFailTheDialogAndChangeNoControl()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, value);
+        QFETCH(QByteArray, detail);
+        QFETCH(QString, logLine);
+        QFETCH(QString, dialogText);
+        Bench bench;
+        QVERIFY(bench.connected);
+        bench.transmitter.setStoredConfig(configOf(storedSettings()));
+        const config::DeviceSettings before = bench.shown();
+        SimulatedTransmitter::Fault fault{static_cast<SimulatedTransmitter::Fault::Kind>(kind), value};
+        if (detail.size() == 2) {
+            fault.detail1 = detail[0];
+            fault.detail2 = detail[1];
+        }
+        bench.transmitter.injectFault(fault);
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.dialog().Log->isHidden(), kWaitMs);
+        QVERIFY(bench.dialog().Log->toPlainText().startsWith(dialogText));
+        QVERIFY(bench.log().split(QLatin1Char('\n')).contains(logLine));
+        QVERIFY(bench.dialog().isVisible());
+        QCOMPARE(bench.shown(), before);
+        QVERIFY(!bench.form().AutoGetActive());
+    }
+
+    void matchingMeasurementIsDecoded()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        bench.click("BtnGetMesswert");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
+        const auto& live = bench.form().liveValues();
+        QVERIFY(live.temperature > 22 && live.temperature < 28);
+        QCOMPARE(live.rangeIndex, 5);
+        QVERIFY(live.conductivity() > 0.6 * 5000 * 1000 && live.conductivity() < 0.72 * 5000 * 1000);
+        QVERIFY(bench.log().contains(QStringLiteral("CRC Empfangen: ")));
+        QVERIFY(bench.windows->Form3().isHidden());
+    }
+
+    void unwrittenEditStopsPollingWithAWarning()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        bench.form().findChild<QDoubleSpinBox*>("FloatSpinEdit_g_max")->setValue(2500);
+        bench.form().setAutoGetActive(true);
+        bench.click("BtnGetMesswert");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
+        QVERIFY(!bench.form().AutoGetActive());
+        QCOMPARE(bench.form().liveValues().temperature, 0.0);
+        QVERIFY(bench.form().findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+            QStringLiteral("CRC Stimmt NICHT mit Konfig überein")));
+    }
+
+    void twoPassingMeasurementsLeaveOnlyTheSecondInTheDiagnostics()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        auto* memo3 = bench.form().findChild<QPlainTextEdit*>("Memo3");
+        bench.click("BtnGetMesswert");
+        QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains("LF Komp.: "), kWaitMs);
+        bench.click("BtnGetMesswert");
+        QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")), 2, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(memo3->toPlainText().count(QStringLiteral("CRC Stimmt mit Konfig überein")), 1, kWaitMs);
+        QCOMPARE(memo3->toPlainText().split('\n').size(), 5);
+    }
+
+private:
+    TestHome home_;
+};
+
+QTEST_MAIN(TestFlows)
+#include "tst_flows.moc"
