@@ -14,6 +14,7 @@
 #include "tools/TForm2.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
+#include "view/NamedWidgets.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,17 +47,7 @@ constexpr int kStatusPanelWidths[4] = {10, 200, 100, 250};
 constexpr unsigned short kTransmitterVid = 58039;  // 0xE2B7
 constexpr unsigned short kTransmitterPid = 9;
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    return named(new QPushButton(caption, parent), name);
-}
+using ui::named;
 
 }  // namespace
 
@@ -191,10 +182,10 @@ QWidget* TForm1::buildUsbPage()
     Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     column->addWidget(Memo_Log, 1);
     auto* row = new QHBoxLayout;
-    auto* clear = makeButton(page, "BtnClear", QStringLiteral("Clear"));
+    auto* clear = ui::namedButton(page, "BtnClear", QStringLiteral("Clear"));
     connect(clear, &QPushButton::clicked, this, &TForm1::BtnClearClick);
     row->addWidget(clear);
-    auto* getVersion = makeButton(page, "BtnGetVersion", QStringLiteral("Get Version"));
+    auto* getVersion = ui::namedButton(page, "BtnGetVersion", QStringLiteral("Get Version"));
     connect(getVersion, &QPushButton::clicked, this, &TForm1::BtnGetVersionClick);
     row->addWidget(getVersion);
     row->addStretch(1);
@@ -207,13 +198,13 @@ void TForm1::buildButtons()
     GroupBox7 = named(new QGroupBox(QStringLiteral("Datenübermittlung"), this), "GroupBox7");
     GroupBox7->setFixedHeight(kGroupBox7Height);
     auto* row = new QHBoxLayout(GroupBox7);
-    BtnSchreiben = makeButton(GroupBox7, "BtnSchreiben", QStringLiteral("Schreiben"));
-    BtnLesen = makeButton(GroupBox7, "BtnLesen", QStringLiteral("Lesen"));
-    BtnDrucken = makeButton(GroupBox7, "BtnDrucken", QStringLiteral("Drucken"));
-    BtnReportEdit = makeButton(GroupBox7, "BtnReportEdit", QStringLiteral("Report Setup"));
-    ButtonRechner = makeButton(GroupBox7, "ButtonRechner", QStringLiteral("Rechner"));
-    BtnLog = makeButton(GroupBox7, "BtnLog", QStringLiteral("Log"));
-    BtnKunde = makeButton(GroupBox7, "BtnKunde", QStringLiteral("K"));
+    BtnSchreiben = ui::namedButton(GroupBox7, "BtnSchreiben", QStringLiteral("Schreiben"));
+    BtnLesen = ui::namedButton(GroupBox7, "BtnLesen", QStringLiteral("Lesen"));
+    BtnDrucken = ui::namedButton(GroupBox7, "BtnDrucken", QStringLiteral("Drucken"));
+    BtnReportEdit = ui::namedButton(GroupBox7, "BtnReportEdit", QStringLiteral("Report Setup"));
+    ButtonRechner = ui::namedButton(GroupBox7, "ButtonRechner", QStringLiteral("Rechner"));
+    BtnLog = ui::namedButton(GroupBox7, "BtnLog", QStringLiteral("Log"));
+    BtnKunde = ui::namedButton(GroupBox7, "BtnKunde", QStringLiteral("K"));
     for (QPushButton* button : {BtnSchreiben, BtnLesen, BtnDrucken, BtnReportEdit, ButtonRechner,
                                 BtnLog, BtnKunde})
         row->addWidget(button);

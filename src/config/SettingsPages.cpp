@@ -3,6 +3,7 @@
 #include "app/NumberFormat.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
+#include "view/NamedWidgets.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -31,16 +32,11 @@ constexpr int kFrequencyMinimum = 3;
 constexpr int kFrequencyMaximum = 6553;
 constexpr int kFrequencyDefault = 100;
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
-    return named(new QLabel(text, parent), name);
+    return ui::namedLabel(parent, name, text);
 }
 
 QLabel* unitLabel(QWidget* parent, const char* name)
@@ -93,7 +89,7 @@ FloatSpinEdit* spinEdit(QWidget* parent, const char* name, double minimum, doubl
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    return named(new QPushButton(caption, parent), name);
+    return ui::namedButton(parent, name, caption);
 }
 
 // A new page column, or the page's own one when the page already has content.

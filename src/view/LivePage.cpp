@@ -1,5 +1,7 @@
 #include "view/LivePage.h"
 
+#include "view/NamedWidgets.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -8,18 +10,11 @@
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // The live values and their captions use a 16-pixel "Sans" font.
 QLabel* makeLargeLabel(QWidget* parent, const char* name, const QString& text,
                        Qt::Alignment alignment)
 {
-    QLabel* label = makeLabel(parent, name, text);
+    QLabel* label = ui::namedLabel(parent, name, text);
     QFont font(QStringLiteral("Sans"));
     font.setPixelSize(16);
     label->setFont(font);
@@ -33,7 +28,7 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
 
-    grid->addWidget(makeLabel(this, "Label41", QStringLiteral("Messen")), 0, 0);
+    grid->addWidget(ui::namedLabel(this, "Label41", QStringLiteral("Messen")), 0, 0);
     SB_Autoget = new QToolButton(this);
     SB_Autoget->setObjectName(QStringLiteral("SB_Autoget"));
     SB_Autoget->setFixedSize(32, 32);
@@ -56,12 +51,12 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     LFLabelKomp = makeLargeLabel(this, "LFLabelKomp", na, left);
     grid->addWidget(LFLabelKomp, 4, 1);
 
-    grid->addWidget(makeLabel(this, "Label21", QStringLiteral("alle Leitwertangaben pro cm")), 5, 0, 1, 2);
-    LabelZKLive = makeLabel(this, "LabelZKLive", QStringLiteral("ZK: ?"));
+    grid->addWidget(ui::namedLabel(this, "Label21", QStringLiteral("alle Leitwertangaben pro cm")), 5, 0, 1, 2);
+    LabelZKLive = ui::namedLabel(this, "LabelZKLive", QStringLiteral("ZK: ?"));
     grid->addWidget(LabelZKLive, 6, 0, 1, 2);
-    LabelMWLive = makeLabel(this, "LabelMWLive", QStringLiteral("LabelMWLive"));
+    LabelMWLive = ui::namedLabel(this, "LabelMWLive", QStringLiteral("LabelMWLive"));
     grid->addWidget(LabelMWLive, 7, 0, 1, 2);
-    Label43 = makeLabel(this, "Label43", QStringLiteral("Label43"));
+    Label43 = ui::namedLabel(this, "Label43", QStringLiteral("Label43"));
     grid->addWidget(Label43, 8, 0, 1, 2);
 
     BtnGetMesswert = new QPushButton(QStringLiteral("Get"), this);
