@@ -42,6 +42,7 @@ constexpr int kClientWidth = 543;
 constexpr int kClientHeight = 722;
 constexpr int kPageControl1Height = 408;
 constexpr int kGroupBox7Height = 76;
+constexpr int kLogLineLimit = 50000;
 constexpr int kStatusPanelWidths[4] = {10, 200, 100, 250};
 
 constexpr unsigned short kTransmitterVid = 58039;  // 0xE2B7
@@ -180,6 +181,9 @@ QWidget* TForm1::buildUsbPage()
     Memo_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Every measurement answer adds about twenty lines a second, also while the page is
+    // hidden; the oldest lines go so that a program left polling for days stays small.
+    Memo_Log->setMaximumBlockCount(kLogLineLimit);
     column->addWidget(Memo_Log, 1);
     auto* row = new QHBoxLayout;
     auto* clear = ui::namedButton(page, "BtnClear", QStringLiteral("Clear"));

@@ -1,5 +1,7 @@
 #include "tools/TForm2.h"
 
+#include "view/NamedWidgets.h"
+
 #include "app/MessageCatalogue.h"
 #include "tools/ProgressHost.h"
 
@@ -17,12 +19,7 @@ namespace {
 constexpr int kWidth = 393;
 constexpr int kHeight = 234;
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 }  // namespace
 

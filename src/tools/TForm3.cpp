@@ -1,5 +1,7 @@
 #include "tools/TForm3.h"
 
+#include "view/NamedWidgets.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,12 +12,7 @@ namespace {
 constexpr int kWidth = 479;
 constexpr int kHeight = 240;
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "tools/TForm5.h"
 
+#include "view/NamedWidgets.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,13 +13,9 @@ namespace {
 
 constexpr int kWidth = 365;
 constexpr int kHeight = 425;
+constexpr int kLineLimit = 50000;
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 }  // namespace
 
@@ -33,6 +31,8 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window)
     MemoLog = named(new QPlainTextEdit(this), "MemoLog");
     MemoLog->setReadOnly(true);
     MemoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Every refresh adds a line; keep the newest ones for a session that runs for days.
+    MemoLog->setMaximumBlockCount(kLineLimit);
     column->addWidget(MemoLog, 1);
 
     auto* panel = named(new QFrame(this), "Panel1");
