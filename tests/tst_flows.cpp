@@ -1,6 +1,7 @@
 // Reading, writing and measuring end to end: the real windows, offscreen, against the
 // simulated transmitter.
 
+#include "SampleSettings.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/Preferences.h"
@@ -27,39 +28,11 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// A configuration unlike the window's defaults, as the transmitter would store it.
-config::DeviceSettings storedSettings()
-{
-    config::DeviceSettings s;
-    s.CB_Messbereich = 12;  // "20µS"
-    s.cellConstant = 2;
-    s.FSE_ZK = -1.5;
-    s.RB_TK_LIN = true;
-    s.SE_TK_LIN = 2.1;
-    s.RB_RT_25 = false;
-    s.FloatSpinEdit_r_min = 5;
-    s.FloatSpinEdit_r_max = 15;
-    s.FloatSpinEdit_g_min = 1;
-    s.FloatSpinEdit_g_max = 10;
-    s.FloatSpinEdit_piezo_min = 12;
-    s.FloatSpinEdit_piezo_max = 18;
-    s.edit_piezo_verz_ein = QStringLiteral("12");
-    s.CB_relais_funktion = 1;
-    s.FloatSpinEdit_relais_min = 4;
-    s.FloatSpinEdit_relais_max = 16;
-    s.CB_Relais_Invert = true;
-    s.edit_relais_verz_aus = QStringLiteral("250");
-    s.CB_analog_quelle = 0;
-    s.CB_AnalogOut = 1;
-    return s;
-}
-
 sim::TransmitterModel::StoredConfig configOf(const config::DeviceSettings& settings)
 {
-    const auto frame =
-        protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich));
+    const protocol::HidReport frame = frameOf(settings);
     sim::TransmitterModel::StoredConfig stored{};
-    std::copy_n(frame.report->begin() + 4, stored.size(), stored.begin());
+    std::copy_n(frame.begin() + 4, stored.size(), stored.begin());
     return stored;
 }
 
@@ -99,7 +72,7 @@ private slots:
     {
         Bench bench(7);  // a non-zero service value: polling still comes back after a read
         QVERIFY(bench.connected);
-        bench.transmitter.setStoredConfig(configOf(storedSettings()));
+        bench.transmitter.setStoredConfig(configOf(sampleSettings()));
         bench.transmitter.setAnswerDelay(300);
         bench.click("BtnLesen");
         QVERIFY(bench.dialog().isVisible());
@@ -107,7 +80,7 @@ private slots:
         QVERIFY(!bench.form().AutoGetActive());
 
         QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
-        QCOMPARE(bench.shown(), storedSettings());
+        QCOMPARE(bench.shown(), sampleSettings());
         QVERIFY(bench.form().AutoGetActive());
         QVERIFY(bench.log().contains(QStringLiteral("CRC OK:")));
         QVERIFY(bench.windows->Form5().MemoLog->toPlainText().contains(
@@ -187,7 +160,7 @@ private slots:
         QFETCH(QString, dialogText);
         Bench bench;
         QVERIFY(bench.connected);
-        bench.transmitter.setStoredConfig(configOf(storedSettings()));
+        bench.transmitter.setStoredConfig(configOf(sampleSettings()));
         const config::DeviceSettings before = bench.shown();
         SimulatedTransmitter::Fault fault{static_cast<SimulatedTransmitter::Fault::Kind>(kind), value};
         if (detail.size() == 2) {

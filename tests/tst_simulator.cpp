@@ -1,6 +1,7 @@
 // The simulated transmitter: what it stores, what it answers, and the faults it can be
 // told to make, seen through the same HidApi seam the program uses.
 
+#include "SampleSettings.h"
 #include "config/DeviceSettings.h"
 #include "config/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
@@ -49,28 +50,6 @@ struct Link {
     }
 };
 
-HidReport frameFor(const config::DeviceSettings& settings)
-{
-    return *protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich)).report;
-}
-
-config::DeviceSettings someOtherSettings()
-{
-    config::DeviceSettings s;
-    s.CB_Messbereich = 12;  // "20µS", rule E
-    s.cellConstant = 2;
-    s.FSE_ZK = -1.5;
-    s.RB_TK_LIN = true;
-    s.SE_TK_LIN = 2.1;
-    s.FloatSpinEdit_r_min = 5;
-    s.FloatSpinEdit_r_max = 15;
-    s.FloatSpinEdit_g_min = 1;
-    s.FloatSpinEdit_g_max = 10;
-    s.edit_piezo_verz_ein = QStringLiteral("12");
-    s.CB_AnalogOut = 1;
-    return s;
-}
-
 }  // namespace
 
 class TestSimulator : public QObject {
@@ -80,7 +59,7 @@ private slots:
     {
         Link link;
         const QByteArray answer = link.exchange(protocol::readConfigRequest());
-        const QByteArray expected = bytesOf(frameFor(config::DeviceSettings{}));
+        const QByteArray expected = bytesOf(frameOf(config::DeviceSettings{}));
         QCOMPARE(answer.size(), 64);
         QCOMPARE(answer.left(6), QByteArray("C\x39\x00S\x01\x01", 6));
         QCOMPARE(answer.mid(4, 56), expected.mid(4, 56));
@@ -90,7 +69,7 @@ private slots:
     void writtenConfigurationIsReadBackByteForByte()
     {
         Link link;
-        const HidReport frame = frameFor(someOtherSettings());
+        const HidReport frame = frameOf(sampleSettings());
         const QByteArray acknowledgement = link.exchange(frame);
         QCOMPARE(acknowledgement.left(6), QByteArray("C\x39\x00s\x01\x01", 6));
         QCOMPARE(protocol::ComputeCrc16(acknowledgement.mid(4, 56)), quint16(0));
@@ -104,7 +83,7 @@ private slots:
     {
         Link link;
         const auto before = link.transmitter.storedConfig();
-        HidReport frame = frameFor(someOtherSettings());
+        HidReport frame = frameOf(sampleSettings());
         frame[20] ^= 0x01;
         const QByteArray answer = link.exchange(frame);
         QCOMPARE(answer.mid(3, 3), QByteArray("CRC"));
@@ -130,7 +109,7 @@ private slots:
         config::DeviceSettings settings;
         settings.CB_Messbereich = range;
         settings.cellConstant = cellConstant;
-        const HidReport frame = frameFor(settings);
+        const HidReport frame = frameOf(settings);
         QVERIFY(!link.exchange(frame).isEmpty());
 
         const QByteArray a = link.exchange(protocol::measurementRequest());
@@ -162,7 +141,7 @@ private slots:
         config::DeviceSettings settings;
         settings.RB_TK_LIN = true;
         settings.SE_TK_LIN = 2.0;
-        const HidReport frame = frameFor(settings);
+        const HidReport frame = frameOf(settings);
         model.handle(frame, 0);
         for (double t : {0.0, 30.0, 60.0, 100.0}) {
             const auto m = model.measure(t);
