@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
+#include "protocol/Crc16.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTest>
 
@@ -216,6 +218,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")), 2, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(memo3->toPlainText().count(QStringLiteral("CRC Stimmt mit Konfig überein")), 1, kWaitMs);
         QCOMPARE(memo3->toPlainText().split('\n').size(), 5);
+    }
+
+    // Whatever a device sends, the window keeps running and every control stays within
+    // its limits.
+    void arbitraryAnswersKeepTheControlsSound()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QRandomGenerator random(20261215);
+        const QList<QDoubleSpinBox*> edits = bench.form().findChildren<QDoubleSpinBox*>();
+        const QList<QComboBox*> lists = bench.form().findChildren<QComboBox*>();
+        for (int round = 0; round < 300; ++round) {
+            protocol::HidReport answer;
+            for (unsigned char& byte : answer)
+                byte = static_cast<unsigned char>(random.bounded(256));
+            // Most rounds carry a sound head and checksum, so the bytes reach the controls.
+            if (round % 3 != 0) {
+                const char kinds[] = {'S', 's', 'M', 'E', 'C'};
+                answer[0] = 'C';
+                answer[1] = 57;
+                answer[3] = static_cast<unsigned char>(kinds[round % 5]);
+                answer[4] = 1;
+                answer[5] = 1;
+                const quint16 crc = protocol::ComputeCrc16(answer.data() + 4, 54);
+                answer[58] = crc & 0xFF;
+                answer[59] = crc >> 8;
+            }
+            bench.form().EasyHID1RecvData(answer.data(), 64);
+            for (const QDoubleSpinBox* edit : edits)
+                QVERIFY2(edit->value() >= edit->minimum() && edit->value() <= edit->maximum(),
+                         qPrintable(edit->objectName()));
+            for (const QComboBox* list : lists)
+                QVERIFY2(list->count() == 0 || (list->currentIndex() >= 0 && list->currentIndex() < list->count()),
+                         qPrintable(list->objectName()));
+        }
+        // The window still talks to the device afterwards.
+        bench.transmitter.setStoredConfig(configOf(sampleSettings()));
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.shown(), sampleSettings());
     }
 
 private:
