@@ -1,5 +1,6 @@
 // The configuration frame in both directions: the bytes BuildConfigFrame makes from the
-// settings, its log lines and refusals, and what reading a frame back restores.
+// settings, its log lines and refusals, and the fields a frame decodes into. Loading a
+// frame into the controls is the settings window's, tested there.
 
 #include "FrameBytes.h"
 #include "config/DeviceSettings.h"
@@ -14,8 +15,6 @@
 using namespace frametest;
 using config::DeviceSettings;
 using protocol::HidReport;
-
-Q_DECLARE_METATYPE(config::DeviceSettings)
 
 namespace {
 
@@ -38,45 +37,11 @@ DeviceSettings inRange(int rangeIndex, int cellConstant = 0)
 
 // Range indices used below.
 constexpr int k200mS = 0;
-constexpr int k10mS = 4;
 constexpr int k5000uS = 5;
 constexpr int k500uS = 8;
 constexpr int k100uS = 10;
 constexpr int k10uS = 13;
-constexpr int k500nS = 17;
 
-// Field by field, so a failure names the field; doubles compare with Qt's fuzzy equality.
-void compareSettings(const DeviceSettings& actual, const DeviceSettings& expected)
-{
-#define KORVAX_FIELD(name) QCOMPARE(actual.name, expected.name)
-    KORVAX_FIELD(CB_Messbereich);
-    KORVAX_FIELD(cellConstant);
-    KORVAX_FIELD(FSE_ZK);
-    KORVAX_FIELD(RB_TK_LIN);
-    KORVAX_FIELD(SE_TK_LIN);
-    KORVAX_FIELD(RB_RT_25);
-    KORVAX_FIELD(RB_Ohm);
-    KORVAX_FIELD(FloatSpinEdit_r_min);
-    KORVAX_FIELD(FloatSpinEdit_r_max);
-    KORVAX_FIELD(FloatSpinEdit_g_min);
-    KORVAX_FIELD(FloatSpinEdit_g_max);
-    KORVAX_FIELD(CB_relias_quelle);
-    KORVAX_FIELD(CB_relais_funktion);
-    KORVAX_FIELD(FloatSpinEdit_relais_min);
-    KORVAX_FIELD(FloatSpinEdit_relais_max);
-    KORVAX_FIELD(CB_Relais_Invert);
-    KORVAX_FIELD(edit_relais_verz_ein);
-    KORVAX_FIELD(edit_relais_verz_aus);
-    KORVAX_FIELD(cbPiezoAktiv);
-    KORVAX_FIELD(cb_piezo_alarm);
-    KORVAX_FIELD(FloatSpinEdit_piezo_min);
-    KORVAX_FIELD(FloatSpinEdit_piezo_max);
-    KORVAX_FIELD(edit_piezo_verz_ein);
-    KORVAX_FIELD(edit_piezo_verz_aus);
-    KORVAX_FIELD(CB_analog_quelle);
-    KORVAX_FIELD(CB_AnalogOut);
-#undef KORVAX_FIELD
-}
 }  // namespace
 
 class TestConfigFrame : public QObject {
@@ -96,10 +61,7 @@ private slots:
     void delayTexts_data();
     void delayTexts();
 
-    void roundTrip_data();
-    void roundTrip();
-    void codesThatNameNoItemLeaveTheControls();
-    void rangeIndexOutsideTableKeepsRange();
+    void codesThatNameNoItemDecodeAsSuch();
     void decodeAnyBytes();
 };
 
@@ -172,8 +134,7 @@ void TestConfigFrame::zkTrim()
     const HidReport frame = build(s);
     QCOMPARE(int(frame[9]), byte);
 
-    const protocol::DecodedConfigFrame decoded = protocol::decodeConfigFrame(frame);
-    QCOMPARE(protocol::settingsFromConfigFrame(decoded, DeviceSettings{}).FSE_ZK, trim);
+    QCOMPARE(protocol::decodeConfigFrame(frame).zkTenths / 10.0, trim);
 }
 
 void TestConfigFrame::sounderAndRelayPointsTravelAsWholeUnits()
@@ -189,10 +150,9 @@ void TestConfigFrame::sounderAndRelayPointsTravelAsWholeUnits()
     QCOMPARE(le32(frame, 43), 4500);
     QCOMPARE(le32(frame, 47), 4520);  // 451.5 -> 452
 
-    const DeviceSettings back =
-        protocol::settingsFromConfigFrame(protocol::decodeConfigFrame(frame), DeviceSettings{});
-    QCOMPARE(back.FloatSpinEdit_r_min, 450.5);
-    QCOMPARE(back.FloatSpinEdit_piezo_min, 450.0);
+    const protocol::DecodedConfigFrame back = protocol::decodeConfigFrame(frame);
+    QCOMPARE(protocol::FromDeviceValue(back.redMin, 1000, 1), 450.5);
+    QCOMPARE(protocol::FromDeviceValue(back.piezoMin, 1000, 1), 450.0);
 }
 
 void TestConfigFrame::relayTemperaturePoint()
@@ -323,103 +283,9 @@ void TestConfigFrame::delayTexts()
 
 // ---- reading the frame back ----
 
-void TestConfigFrame::roundTrip_data()
+void TestConfigFrame::codesThatNameNoItemDecodeAsSuch()
 {
-    QTest::addColumn<DeviceSettings>("settings");
-
-    QTest::newRow("defaults") << DeviceSettings{};
-
-    DeviceSettings a = inRange(k10uS, 1);  // rule E keeps ZK 01
-    a.FSE_ZK = -12.0;
-    a.RB_TK_LIN = true;
-    a.SE_TK_LIN = 6.0;
-    a.RB_RT_25 = false;
-    a.RB_Ohm = true;
-    a.FloatSpinEdit_r_min = 0.05;
-    a.FloatSpinEdit_r_max = 9.95;
-    a.FloatSpinEdit_g_min = 1.23;
-    a.FloatSpinEdit_g_max = 10;
-    a.CB_relias_quelle = 1;
-    a.CB_relais_funktion = 1;
-    a.FloatSpinEdit_relais_min = 5;
-    a.FloatSpinEdit_relais_max = 100;
-    a.CB_Relais_Invert = true;
-    a.edit_relais_verz_ein = "250";
-    a.edit_relais_verz_aus = "1";
-    a.cbPiezoAktiv = false;
-    a.cb_piezo_alarm = true;
-    a.FloatSpinEdit_piezo_min = 3;
-    a.FloatSpinEdit_piezo_max = 10;
-    a.edit_piezo_verz_ein = "17";
-    a.edit_piezo_verz_aus = "255";
-    a.CB_analog_quelle = 0;
-    a.CB_AnalogOut = 1;
-    QTest::newRow("everything changed, 10 µS, ZK 01") << a;
-
-    DeviceSettings b = inRange(k500nS, 2);
-    b.FSE_ZK = 7.7;
-    b.FloatSpinEdit_r_min = 100;
-    b.FloatSpinEdit_r_max = 490;
-    b.FloatSpinEdit_g_min = 500;
-    b.FloatSpinEdit_g_max = 500;
-    b.FloatSpinEdit_relais_min = 0;
-    b.FloatSpinEdit_relais_max = 10;
-    b.FloatSpinEdit_piezo_min = 250;
-    b.FloatSpinEdit_piezo_max = 260;
-    QTest::newRow("500 nS, ZK 001") << b;
-
-    DeviceSettings c = inRange(k10mS);
-    c.FloatSpinEdit_r_min = 9.9;
-    c.FloatSpinEdit_r_max = 10;
-    c.FloatSpinEdit_g_min = 0.05;
-    c.FloatSpinEdit_g_max = 0.1;
-    c.FloatSpinEdit_relais_min = 3;
-    c.FloatSpinEdit_relais_max = 10;
-    c.FloatSpinEdit_piezo_min = 1;
-    c.FloatSpinEdit_piezo_max = 2;
-    c.SE_TK_LIN = 2.3;
-    QTest::newRow("10 mS") << c;
-}
-
-void TestConfigFrame::roundTrip()
-{
-    QFETCH(DeviceSettings, settings);
-    const HidReport frame = build(settings);
-
-    // Start from settings that differ in every field, so each one must be restored.
-    DeviceSettings other = inRange(k100uS, 1);
-    other.FSE_ZK = 1.1;
-    other.RB_TK_LIN = !settings.RB_TK_LIN;
-    other.SE_TK_LIN = 4.4;
-    other.RB_RT_25 = !settings.RB_RT_25;
-    other.RB_Ohm = !settings.RB_Ohm;
-    other.FloatSpinEdit_r_min = other.FloatSpinEdit_r_max = 77;
-    other.FloatSpinEdit_g_min = other.FloatSpinEdit_g_max = 77;
-    other.FloatSpinEdit_relais_min = other.FloatSpinEdit_relais_max = 77;
-    other.FloatSpinEdit_piezo_min = other.FloatSpinEdit_piezo_max = 77;
-    other.CB_relias_quelle = 1 - settings.CB_relias_quelle;
-    other.CB_relais_funktion = 1 - settings.CB_relais_funktion;
-    other.CB_Relais_Invert = !settings.CB_Relais_Invert;
-    other.edit_relais_verz_ein = other.edit_relais_verz_aus = "99";
-    other.edit_piezo_verz_ein = other.edit_piezo_verz_aus = "99";
-    other.cbPiezoAktiv = !settings.cbPiezoAktiv;
-    other.cb_piezo_alarm = !settings.cb_piezo_alarm;
-    other.CB_analog_quelle = 1 - settings.CB_analog_quelle;
-    other.CB_AnalogOut = 1 - settings.CB_AnalogOut;
-
-    const protocol::DecodedConfigFrame decoded = protocol::decodeConfigFrame(frame);
-    const DeviceSettings back = protocol::settingsFromConfigFrame(decoded, other);
-    compareSettings(back, settings);
-    if (QTest::currentTestFailed())
-        return;
-
-    // Encoding what was read gives the same frame again.
-    QCOMPARE(asBytes(build(back)), asBytes(frame));
-}
-
-void TestConfigFrame::codesThatNameNoItemLeaveTheControls()
-{
-    DeviceSettings current = inRange(k100uS, 1);  // rule D forces nothing
+    DeviceSettings current = inRange(k100uS, 1);
     current.CB_relais_funktion = 1;
     current.CB_AnalogOut = 1;
     HidReport frame = build(current);
@@ -432,47 +298,11 @@ void TestConfigFrame::codesThatNameNoItemLeaveTheControls()
     QCOMPARE(decoded.relayFunctionCode, 3);
     QCOMPARE(decoded.analogOutCode, 3);
 
-    DeviceSettings before = current;
-    before.cellConstant = 2;
-    before.CB_relais_funktion = 0;
-    before.CB_AnalogOut = 0;
-    DeviceSettings back = protocol::settingsFromConfigFrame(decoded, before);
-    QCOMPARE(back.cellConstant, 2);
-    QCOMPARE(back.CB_relais_funktion, 0);
-    QCOMPARE(back.CB_AnalogOut, 0);
-    // With ZK 001 kept instead of ZK 01, the switch points read back tenfold smaller.
-    QCOMPARE(back.FloatSpinEdit_r_min, current.FloatSpinEdit_r_min / 10);
-
-    // Code 2 names no item of the two-item lists either.
     frame[42] = static_cast<unsigned char>((frame[42] & ~0x06) | 0x04);
     frame[53] = static_cast<unsigned char>((frame[53] & ~0x06) | 0x04);
     decoded = protocol::decodeConfigFrame(frame);
     QCOMPARE(decoded.relayFunctionCode, 2);
     QCOMPARE(decoded.analogOutCode, 2);
-    back = protocol::settingsFromConfigFrame(decoded, before);
-    QCOMPARE(back.CB_relais_funktion, 0);
-    QCOMPARE(back.CB_AnalogOut, 0);
-
-    // The forced choice of the answer's range wins over the kept selection: a 50 µS
-    // answer with code 11 moves ZK 1 to ZK 001 before any switch point is converted.
-    frame[7] = 11;
-    putLe32(frame, 15, 4500);
-    before.cellConstant = 0;
-    back = protocol::settingsFromConfigFrame(protocol::decodeConfigFrame(frame), before);
-    QCOMPARE(back.cellConstant, 2);
-    QCOMPARE(back.FloatSpinEdit_r_min, 4.5);
-}
-
-void TestConfigFrame::rangeIndexOutsideTableKeepsRange()
-{
-    HidReport frame = build(inRange(k500uS));
-    frame[7] = 20;
-    DeviceSettings current = inRange(k10mS);
-    const DeviceSettings back =
-        protocol::settingsFromConfigFrame(protocol::decodeConfigFrame(frame), current);
-    QCOMPARE(back.CB_Messbereich, k10mS);
-    // Read with the range kept: 20000 tenths of a µS are 2 mS.
-    QCOMPARE(back.FloatSpinEdit_r_min, 2.0);
 }
 
 void TestConfigFrame::decodeAnyBytes()

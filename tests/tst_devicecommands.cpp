@@ -1,6 +1,8 @@
 // The device commands of the main window's buttons, reading and writing the
 // configuration, and loading a configuration answer back into the settings controls.
 
+#include "FrameBytes.h"
+#include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
@@ -17,6 +19,8 @@
 
 #include <memory>
 #include <optional>
+
+Q_DECLARE_METATYPE(config::DeviceSettings)
 
 class TestDeviceCommands : public QObject {
     Q_OBJECT
@@ -340,7 +344,156 @@ private slots:
         QVERIFY(w.logLines().contains(QStringLiteral("LED rot max in 1/10 µS: 10000000")));
     }
 
+    // Whatever the controls held before, loading a frame restores the settings it was
+    // built from, and building from the controls again gives the same frame.
+    void frameLoadsBackThroughTheControls_data()
+    {
+        QTest::addColumn<config::DeviceSettings>("settings");
+        QTest::newRow("defaults") << config::DeviceSettings{};
+
+        config::DeviceSettings a = inRange(k10uS, 1);  // rule E keeps ZK 01
+        a.FSE_ZK = -12.0;
+        a.RB_TK_LIN = true;
+        a.SE_TK_LIN = 6.0;
+        a.RB_RT_25 = false;
+        a.RB_Ohm = true;
+        a.FloatSpinEdit_r_min = 0.05;
+        a.FloatSpinEdit_r_max = 9.95;
+        a.FloatSpinEdit_g_min = 1.23;
+        a.FloatSpinEdit_g_max = 10;
+        a.CB_relias_quelle = 1;
+        a.CB_relais_funktion = 1;
+        a.FloatSpinEdit_relais_min = 5;
+        a.FloatSpinEdit_relais_max = 100;
+        a.CB_Relais_Invert = true;
+        a.edit_relais_verz_ein = "250";
+        a.edit_relais_verz_aus = "1";
+        a.cbPiezoAktiv = false;
+        a.cb_piezo_alarm = true;
+        a.FloatSpinEdit_piezo_min = 3;
+        a.FloatSpinEdit_piezo_max = 10;
+        a.edit_piezo_verz_ein = "17";
+        a.edit_piezo_verz_aus = "255";
+        a.CB_analog_quelle = 0;
+        a.CB_AnalogOut = 1;
+        QTest::newRow("everything changed, 10 µS, ZK 01") << a;
+
+        config::DeviceSettings b = inRange(k500nS, 2);
+        b.FSE_ZK = 7.7;
+        b.FloatSpinEdit_r_min = 100;
+        b.FloatSpinEdit_r_max = 490;
+        b.FloatSpinEdit_g_min = 500;
+        b.FloatSpinEdit_g_max = 500;
+        b.FloatSpinEdit_relais_min = 0;
+        b.FloatSpinEdit_relais_max = 10;
+        b.FloatSpinEdit_piezo_min = 250;
+        b.FloatSpinEdit_piezo_max = 260;
+        QTest::newRow("500 nS, ZK 001") << b;
+
+        config::DeviceSettings c = inRange(k10mS);
+        c.FloatSpinEdit_r_min = 9.9;
+        c.FloatSpinEdit_r_max = 10;
+        c.FloatSpinEdit_g_min = 0.05;
+        c.FloatSpinEdit_g_max = 0.1;
+        c.FloatSpinEdit_relais_min = 3;
+        c.FloatSpinEdit_relais_max = 10;
+        c.FloatSpinEdit_piezo_min = 1;
+        c.FloatSpinEdit_piezo_max = 2;
+        c.SE_TK_LIN = 2.3;
+        QTest::newRow("10 mS") << c;
+    }
+
+    void frameLoadsBackThroughTheControls()
+    {
+        QFETCH(config::DeviceSettings, settings);
+        Window w;
+        w.form.LoadConfigFrame(frameOf(differentFrom(settings)));
+        QVERIFY(describe(w.pages.readSettings()) != describe(settings));
+
+        const protocol::HidReport frame = frameOf(settings);
+        w.form.LoadConfigFrame(frame);
+        QCOMPARE(describe(w.pages.readSettings()), describe(settings));
+        const std::optional<protocol::HidReport> again = w.form.buildConfigFrame();
+        QVERIFY(again);
+        QCOMPARE(bytesOf(*again), bytesOf(frame));
+    }
+
+    // The switch points are converted with the cell constant the controls keep when the
+    // answer names none, or with the one the answer's range forces, and with the range the
+    // controls keep when the answer's range index names none.
+    void keptChoicesDecideTheConversion()
+    {
+        Window w;
+        SettingsPages& p = w.pages;
+        config::DeviceSettings sent = inRange(k100uS, 1);  // rule D forces nothing
+        sent.FloatSpinEdit_r_min = 50;
+        protocol::HidReport frame = frameOf(sent);
+        frame[6] |= 0x06;  // names no cell constant
+
+        p.CB_Messbereich->setCurrentIndex(k100uS);
+        p.RB_ZK_001->setChecked(true);
+        w.form.LoadConfigFrame(frame);
+        QCOMPARE(p.cellConstantSelection(), 2);
+        // Read with ZK 001 instead of ZK 01: tenfold smaller.
+        QCOMPARE(p.FloatSpinEdit_r_min->value(), 5.0);
+
+        // A 50 µS answer moves ZK 1 to ZK 001 before any point is converted.
+        frame[7] = 11;
+        frametest::putLe32(frame, 15, 4500);
+        p.RB_ZK_1->setChecked(true);
+        w.form.LoadConfigFrame(frame);
+        QCOMPARE(p.cellConstantSelection(), 2);
+        QCOMPARE(p.FloatSpinEdit_r_min->value(), 4.5);
+
+        // Range index 20 keeps "10mS": 20000 tenths of a µS are 2 mS.
+        frame = frameOf(inRange(k500uS));
+        frame[7] = 20;
+        p.CB_Messbereich->setCurrentIndex(k10mS);
+        w.form.LoadConfigFrame(frame);
+        QCOMPARE(p.CB_Messbereich->currentIndex(), k10mS);
+        QCOMPARE(p.FloatSpinEdit_r_min->value(), 2.0);
+    }
+
 private:
+    // Settings that differ from `settings` in every field.
+    static config::DeviceSettings differentFrom(const config::DeviceSettings& settings)
+    {
+        config::DeviceSettings other = inRange(k100uS, 1);
+        other.FSE_ZK = 1.1;
+        other.RB_TK_LIN = !settings.RB_TK_LIN;
+        other.SE_TK_LIN = 4.4;
+        other.RB_RT_25 = !settings.RB_RT_25;
+        other.RB_Ohm = !settings.RB_Ohm;
+        other.FloatSpinEdit_r_min = other.FloatSpinEdit_r_max = 77;
+        other.FloatSpinEdit_g_min = other.FloatSpinEdit_g_max = 77;
+        other.FloatSpinEdit_relais_min = other.FloatSpinEdit_relais_max = 77;
+        other.FloatSpinEdit_piezo_min = other.FloatSpinEdit_piezo_max = 77;
+        other.CB_relias_quelle = 1 - settings.CB_relias_quelle;
+        other.CB_relais_funktion = 1 - settings.CB_relais_funktion;
+        other.CB_Relais_Invert = !settings.CB_Relais_Invert;
+        other.edit_relais_verz_ein = other.edit_relais_verz_aus = "99";
+        other.edit_piezo_verz_ein = other.edit_piezo_verz_aus = "99";
+        other.cbPiezoAktiv = !settings.cbPiezoAktiv;
+        other.cb_piezo_alarm = !settings.cb_piezo_alarm;
+        other.CB_analog_quelle = 1 - settings.CB_analog_quelle;
+        other.CB_AnalogOut = 1 - settings.CB_AnalogOut;
+        return other;
+    }
+
+    static config::DeviceSettings inRange(int rangeIndex, int cellConstant = 0)
+    {
+        config::DeviceSettings s;
+        s.CB_Messbereich = rangeIndex;
+        s.cellConstant = cellConstant;
+        return s;
+    }
+
+    static constexpr int k10mS = 4;
+    static constexpr int k500uS = 8;
+    static constexpr int k100uS = 10;
+    static constexpr int k10uS = 13;
+    static constexpr int k500nS = 17;
+
     std::unique_ptr<TemporaryPreferences> preferences_;
     QStringList errors_;
 };

@@ -22,7 +22,7 @@ namespace {
 // Stands in for the main window: remembers every change of the polling flag.
 class FakeHost : public ProgressHost {
 public:
-    int internValue() const override { return intern; }
+    int InternValue() const override { return intern; }
     void setAutoGetActive(bool active) override
     {
         autoGetActive = active;

@@ -47,8 +47,7 @@ public:
     // The secondary windows, created after this one; none of them exists during start-up.
     void setCompanions(TForm2* form2, TForm3* form3, TForm5* form5);
 
-    int InternValue() const { return internValue_; }
-    int internValue() const override { return internValue_; }
+    int InternValue() const override { return internValue_; }
     bool AutoGetActive() const { return autoGetActive_; }
     int LanguageIndex() const { return languageIndex_; }
 

@@ -17,14 +17,6 @@ constexpr int kConfigAnswerLength = 57;
 constexpr int kMeasurementAnswerLength = 29;
 const QChar kCarriageReturn(0x0D);
 
-quint32 littleEndian(const HidReport& r, int at, int count)
-{
-    quint32 value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | r[at + i];
-    return value;
-}
-
 QString joined(const msg::Message& first, const msg::Message& second)
 {
     return msg::rs(first) + kCarriageReturn + msg::rs(second);
@@ -50,10 +42,10 @@ LiveValues decodeMeasurement(const HidReport& r)
         break;
     }
     v.rangeIndex = r[9];
-    v.resistance = littleEndian(r, 10, 4);
-    v.temperature = littleEndian(r, 14, 2) / 10.0;
-    v.conductivityUncompensated = littleEndian(r, 16, 4);
-    v.conductivityCompensated = littleEndian(r, 20, 4);
+    v.resistance = readLittleEndian(r, 10, 4);
+    v.temperature = readLittleEndian(r, 14, 2) / 10.0;
+    v.conductivityUncompensated = readLittleEndian(r, 16, 4);
+    v.conductivityCompensated = readLittleEndian(r, 20, 4);
     v.shunt = r[25];
     return v;
 }
@@ -178,7 +170,7 @@ void AnswerHandler::handleMeasurement(const HidReport& r, AnswerSink& sink) cons
     sink.diagnosticLine(QStringLiteral("LF UK: ") + QString::number(values.conductivityUncompensated));
     sink.diagnosticLine(QStringLiteral("LF Komp.: ") + QString::number(values.conductivityCompensated));
     sink.showLiveValues(values);
-    sink.logLine(QStringLiteral("CRC Empfangen: ") + hex4(littleEndian(r, 30, 2)));
+    sink.logLine(QStringLiteral("CRC Empfangen: ") + hex4(readLittleEndian(r, 30, 2)));
     sink.drawLiveMarkers();
 }
 

@@ -59,19 +59,15 @@ unsigned char lowByte(double value)
     return static_cast<unsigned char>(static_cast<quint64>(toInt64(roundHalfEven(value))) & 0xFFu);
 }
 
+// A device value keeps its low 32 bits.
 void putInt32(HidReport& report, int position, qint64 value)
 {
-    const auto bits = static_cast<quint32>(static_cast<quint64>(value) & 0xFFFFFFFFu);
-    for (int i = 0; i < 4; ++i)
-        report[static_cast<size_t>(position + i)] = static_cast<unsigned char>(bits >> (8 * i));
+    writeLittleEndian(report, position, static_cast<quint32>(static_cast<quint64>(value)), 4);
 }
 
 qint32 getInt32(const HidReport& report, int position)
 {
-    quint32 bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= quint32(report[static_cast<size_t>(position + i)]) << (8 * i);
-    return static_cast<qint32>(bits);
+    return static_cast<qint32>(readLittleEndian(report, position, 4));
 }
 
 // A drop-down index as the two-bit code in bits 2 and 1 of a flag byte; none selected is 0.
@@ -143,7 +139,7 @@ std::optional<quint8> delayByte(const QString& text)
 
 quint16 storedChecksum(const HidReport& frame)
 {
-    return static_cast<quint16>(frame[kChecksumLow] | (frame[kChecksumHigh] << 8));
+    return static_cast<quint16>(readLittleEndian(frame, kChecksumLow, 2));
 }
 
 FrameBuild BuildConfigFrame(const config::DeviceSettings& s, const config::TActiveRange& range)
@@ -228,8 +224,7 @@ FrameBuild BuildConfigFrame(const config::DeviceSettings& s, const config::TActi
              analogueTemperature ? kTemperatureFullScale : device(range.fullScale));
 
     const quint16 crc = ComputeCrc16(r.data() + kChecksumFirst, kChecksumLength);
-    r[kChecksumLow] = static_cast<unsigned char>(crc & 0xFF);
-    r[kChecksumHigh] = static_cast<unsigned char>(crc >> 8);
+    writeLittleEndian(r, kChecksumLow, crc, 2);
 
     // The log shows the frame from its size byte on, padded to 64 bytes.
     QByteArray shown(reinterpret_cast<const char*>(r.data()) + 2, int(r.size()) - 2);
@@ -273,59 +268,6 @@ DecodedConfigFrame decodeConfigFrame(const HidReport& a)
     d.analogSource = a[kAnalogFlags] & 0x01;
     d.analogOutCode = (a[kAnalogFlags] >> 1) & 0x03;
     return d;
-}
-
-config::DeviceSettings settingsFromConfigFrame(const DecodedConfigFrame& d,
-                                               const config::DeviceSettings& current)
-{
-    constexpr int kTwoItemLists = 2;
-    config::DeviceSettings s = current;
-    s.RB_Ohm = d.ohm;
-    if (d.cellConstantCode < 3)
-        s.cellConstant = d.cellConstantCode;
-    s.RB_TK_LIN = d.linearCompensation;
-    s.RB_RT_25 = d.reference25;
-    if (d.rangeIndex < config::kRangeCount)
-        s.CB_Messbereich = d.rangeIndex;
-
-    // The range comes before the switch points: it may force the cell constant, and both
-    // decide how the device values read.
-    const config::TActiveRange range = config::activeRangeFor(s.CB_Messbereich);
-    if (s.CB_Messbereich >= 0 && s.CB_Messbereich < config::kRangeCount) {
-        const config::CellConstantRule rule =
-            config::measuringRanges()[static_cast<size_t>(s.CB_Messbereich)].rule;
-        s.cellConstant = config::applyCellConstantRule(rule, s.cellConstant).selection;
-    }
-    const int k = cellFactor(s.cellConstant);
-    const auto value = [&](qint32 n) { return FromDeviceValue(n, range.nanoSiemensPerUnit, k); };
-
-    s.SE_TK_LIN = d.tkLinTenths / 10.0;
-    s.FSE_ZK = d.zkTenths / 10.0;
-    s.FloatSpinEdit_r_min = value(d.redMin);
-    s.FloatSpinEdit_r_max = value(d.redMax);
-    s.FloatSpinEdit_g_min = value(d.greenMin);
-    s.FloatSpinEdit_g_max = value(d.greenMax);
-
-    s.cbPiezoAktiv = d.piezoActive;
-    s.cb_piezo_alarm = d.piezoAlarm;
-    s.FloatSpinEdit_piezo_min = value(d.piezoMin);
-    s.FloatSpinEdit_piezo_max = value(d.piezoMax);
-    s.edit_piezo_verz_ein = QString::number(d.piezoDelayOn);
-    s.edit_piezo_verz_aus = QString::number(d.piezoDelayOff);
-
-    s.CB_relias_quelle = d.relaySource;
-    if (d.relayFunctionCode < kTwoItemLists)
-        s.CB_relais_funktion = d.relayFunctionCode;
-    s.CB_Relais_Invert = d.relayInvert;
-    s.FloatSpinEdit_relais_min = value(d.relayMin);
-    s.FloatSpinEdit_relais_max = value(d.relayMax);
-    s.edit_relais_verz_ein = QString::number(d.relayDelayOn);
-    s.edit_relais_verz_aus = QString::number(d.relayDelayOff);
-
-    s.CB_analog_quelle = d.analogSource;
-    if (d.analogOutCode < kTwoItemLists)
-        s.CB_AnalogOut = d.analogOutCode;
-    return s;
 }
 
 }  // namespace protocol

@@ -115,13 +115,4 @@ struct DecodedConfigFrame {
 // Any bytes decode; checking head, length and checksum is the caller's business.
 DecodedConfigFrame decodeConfigFrame(const HidReport& answer);
 
-// The settings after loading `frame` onto `current` in the loader's order, without the
-// controls' limits and change handlers: a range index of 20 or more and the "leave
-// unchanged" codes keep what `current` holds, the range's cell-constant rule may force a
-// selection, and the switch points are converted with the range and cell constant that
-// result. Codes that name no item of a two-item list (2 and 3 for the relay function and the
-// analogue span) keep the current selection, as the drop-down lists do.
-config::DeviceSettings settingsFromConfigFrame(const DecodedConfigFrame& frame,
-                                               const config::DeviceSettings& current);
-
 }  // namespace protocol

@@ -75,4 +75,18 @@ HidReport frequencyTestRequest(int hertz)
     return report;
 }
 
+quint32 readLittleEndian(const HidReport& report, int at, int byteCount)
+{
+    quint32 value = 0;
+    for (int i = byteCount - 1; i >= 0; --i)
+        value = (value << 8) | report[static_cast<size_t>(at + i)];
+    return value;
+}
+
+void writeLittleEndian(HidReport& report, int at, quint32 value, int byteCount)
+{
+    for (int i = 0; i < byteCount; ++i)
+        report[static_cast<size_t>(at + i)] = static_cast<unsigned char>(value >> (8 * i));
+}
+
 }  // namespace protocol

@@ -22,6 +22,10 @@ using HidReport = std::array<unsigned char, 64>;
 
 inline constexpr unsigned char kStartByte = 'B';
 
+// Numbers in reports and answers are little-endian: least significant byte first.
+quint32 readLittleEndian(const HidReport& report, int at, int byteCount);
+void writeLittleEndian(HidReport& report, int at, quint32 value, int byteCount);
+
 HidReport measurementRequest();
 HidReport versionRequest();
 HidReport readConfigRequest();

@@ -19,12 +19,6 @@ constexpr int kMeasurementAnswerLength = 29;
 // Temperature coefficient of natural waters near 25 °C, per kelvin.
 constexpr double kNaturalCoefficient = 0.0191;
 
-void putLittleEndian(protocol::HidReport& report, int at, quint32 value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        report[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 quint32 clampToUnsigned(double value)
 {
     return static_cast<quint32>(std::clamp(std::round(value), 0.0, 4294967295.0));
@@ -117,7 +111,7 @@ protocol::HidReport TransmitterModel::measurementAnswer(double t) const
     a[4] = protocol::kDeviceType;
     a[5] = protocol::kProtocolVersion;
     const quint16 configChecksum = protocol::ComputeCrc16(stored_.data(), stored_.size());
-    putLittleEndian(a, 6, configChecksum, 2);
+    protocol::writeLittleEndian(a, 6, configChecksum, 2);
     a[8] = stored_[6 - kConfigFirst] & 0x06;  // the cell-constant code of the config flags
     a[9] = static_cast<unsigned char>(m.rangeIndex);
 
@@ -126,12 +120,12 @@ protocol::HidReport TransmitterModel::measurementAnswer(double t) const
     const double rawCompensated = m.compensatedNanoSiemensPerCm * m.cellFactor;
     // Tenths of an ohm of the cell: 1 / conductance.
     const double resistanceTenths = rawUncompensated > 0 ? 1e10 / rawUncompensated : 0;
-    putLittleEndian(a, 10, clampToUnsigned(resistanceTenths), 4);
-    putLittleEndian(a, 14, clampToUnsigned(m.temperatureCelsius * 10), 2);
-    putLittleEndian(a, 16, clampToUnsigned(rawUncompensated), 4);
-    putLittleEndian(a, 20, clampToUnsigned(rawCompensated), 4);
+    protocol::writeLittleEndian(a, 10, clampToUnsigned(resistanceTenths), 4);
+    protocol::writeLittleEndian(a, 14, clampToUnsigned(m.temperatureCelsius * 10), 2);
+    protocol::writeLittleEndian(a, 16, clampToUnsigned(rawUncompensated), 4);
+    protocol::writeLittleEndian(a, 20, clampToUnsigned(rawCompensated), 4);
     a[25] = static_cast<unsigned char>(std::min(m.rangeIndex / 4, 4));
-    putLittleEndian(a, 30, protocol::ComputeCrc16(a.data() + 3, 27), 2);
+    protocol::writeLittleEndian(a, 30, protocol::ComputeCrc16(a.data() + 3, 27), 2);
     return a;
 }
 
@@ -142,7 +136,7 @@ protocol::HidReport TransmitterModel::configurationAnswer(unsigned char kind) co
     a[1] = kConfigAnswerLength;
     a[3] = kind;
     std::copy(stored_.begin(), stored_.end(), a.begin() + kConfigFirst);
-    putLittleEndian(a, protocol::kChecksumLow, protocol::ComputeCrc16(stored_.data(), stored_.size()), 2);
+    protocol::writeLittleEndian(a, protocol::kChecksumLow, protocol::ComputeCrc16(stored_.data(), stored_.size()), 2);
     return a;
 }
 

@@ -8,7 +8,7 @@ public:
     virtual ~ProgressHost() = default;
 
     // The per-user service value; polling resumes after an exchange only when it is 0.
-    virtual int internValue() const = 0;
+    virtual int InternValue() const = 0;
 
     // Sets the polling flag and makes the polling timer and its button follow it.
     virtual void setAutoGetActive(bool active) = 0;

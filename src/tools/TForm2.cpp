@@ -89,7 +89,7 @@ void TForm2::FinishProgress()
 {
     Timer1->stop();
     hide();
-    if (host_ && host_->internValue() == 0)
+    if (host_ && host_->InternValue() == 0)
         host_->setAutoGetActive(true);
 }
 
