@@ -6,6 +6,7 @@
 #include "app/Preferences.h"
 #include "app/TForm1.h"
 #include "sim/SimulatedTransmitter.h"
+#include "tools/TForm5.h"
 
 #include <QAction>
 #include <QDir>
@@ -254,6 +255,24 @@ private slots:
                 QStringLiteral("Die Spracheinstellung konnte nicht gespeichert werden: ")));
         }
         QVERIFY(QDir().rmdir(file));
+    }
+
+    // The log window exists only after the main window's create handler: start-up leaves
+    // no trace there, the start timer's one refresh about a second later does.
+    void refreshesAreTracedOnceTheLogWindowExists()
+    {
+        TestHome::store(QStringLiteral("intern"), prefs::kServiceModeCode);
+        sim::SimulatedTransmitter device;
+        AppWindows windows(device);
+        TForm1& form = windows.Form1();
+        const QPlainTextEdit* trace = windows.Form5().MemoLog;
+        QVERIFY(child<QTimer>(form, "StartTimer")->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(form, "StartTimer")->isActive(), 10000);
+        QCOMPARE(trace->toPlainText(), QStringLiteral("UpdatePanel von: StartTimer"));
+
+        QVERIFY(windows.Form5().isHidden());
+        QTest::mouseClick(child<QPushButton>(form, "BtnLog"), Qt::LeftButton);
+        QVERIFY(windows.Form5().isVisible());
     }
 
     void beendenClosesTheWindow()

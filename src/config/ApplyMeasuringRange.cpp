@@ -44,14 +44,9 @@ void applyMeasuringRange(SettingsPages& pages)
 
     const int index = pages.CB_Messbereich->currentIndex();
     if (index >= 0 && index < kRangeCount) {
-        const MeasuringRange& row = measuringRanges()[static_cast<size_t>(index)];
-        ActiveRange.fullScale = row.fullScale;
-        ActiveRange.decimals = row.decimals;
-        ActiveRange.nanoSiemensPerUnit = row.nanoSiemensPerUnit;
-        ActiveRange.unit = row.unit;
-
-        const CellRuleOutcome outcome =
-            applyCellConstantRule(row.rule, pages.cellConstantSelection());
+        ActiveRange = activeRangeFor(index);
+        const CellRuleOutcome outcome = applyCellConstantRule(
+            measuringRanges()[static_cast<size_t>(index)].rule, pages.cellConstantSelection());
         for (size_t i = 0; i < cellButtons.size(); ++i) {
             cellButtons[i]->setEnabled(outcome.buttons[i].enabled);
             setCaptionColour(cellButtons[i], outcome.buttons[i].colour);
