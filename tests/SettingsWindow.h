@@ -3,6 +3,7 @@
 // device, with the per-user preferences in a temporary folder, and a few helpers that
 // make failures readable.
 
+#include "FrameBytes.h"
 #include "ScriptedHidApi.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
@@ -61,11 +62,6 @@ inline QByteArray report(std::initializer_list<int> head)
     for (int b : head)
         bytes[i++] = static_cast<char>(b);
     return bytes;
-}
-
-inline QByteArray bytesOf(const protocol::HidReport& r)
-{
-    return QByteArray(reinterpret_cast<const char*>(r.data()), static_cast<qsizetype>(r.size()));
 }
 
 // Every field, so a failing comparison names what differs.

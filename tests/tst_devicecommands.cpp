@@ -144,7 +144,7 @@ private slots:
         // The frame the measurement check compares with is the same one.
         const std::optional<protocol::HidReport> again = w.form.buildConfigFrame();
         QVERIFY(again);
-        QCOMPARE(bytesOf(*again).toHex(' '), sent.toHex(' '));
+        QCOMPARE(frametest::asBytes(*again).toHex(' '), sent.toHex(' '));
         QCOMPARE(w.logLines().size(), 20);
     }
 
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(describe(w.pages.readSettings()), describe(settings));
         const std::optional<protocol::HidReport> again = w.form.buildConfigFrame();
         QVERIFY(again);
-        QCOMPARE(bytesOf(*again), bytesOf(frame));
+        QCOMPARE(frametest::asBytes(*again), frametest::asBytes(frame));
     }
 
     // The switch points are converted with the cell constant the controls keep when the

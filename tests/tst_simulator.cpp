@@ -1,6 +1,7 @@
 // The simulated transmitter: what it stores, what it answers, and the faults it can be
 // told to make, seen through the same HidApi seam the program uses.
 
+#include "FrameBytes.h"
 #include "SampleSettings.h"
 #include "config/DeviceSettings.h"
 #include "config/MeasuringRange.h"
@@ -15,11 +16,6 @@ using protocol::HidReport;
 using sim::SimulatedTransmitter;
 
 namespace {
-
-QByteArray bytesOf(const HidReport& report)
-{
-    return QByteArray(reinterpret_cast<const char*>(report.data()), 64);
-}
 
 quint32 littleEndian(const QByteArray& a, int at, int count)
 {
@@ -59,7 +55,7 @@ private slots:
     {
         Link link;
         const QByteArray answer = link.exchange(protocol::readConfigRequest());
-        const QByteArray expected = bytesOf(frameOf(config::DeviceSettings{}));
+        const QByteArray expected = frametest::asBytes(frameOf(config::DeviceSettings{}));
         QCOMPARE(answer.size(), 64);
         QCOMPARE(answer.left(6), QByteArray("C\x39\x00S\x01\x01", 6));
         QCOMPARE(answer.mid(4, 56), expected.mid(4, 56));
@@ -76,7 +72,7 @@ private slots:
 
         const QByteArray answer = link.exchange(protocol::readConfigRequest());
         QCOMPARE(answer.at(3), 'S');
-        QCOMPARE(answer.mid(4, 56), bytesOf(frame).mid(4, 56));
+        QCOMPARE(answer.mid(4, 56), frametest::asBytes(frame).mid(4, 56));
     }
 
     void badChecksumIsRefusedAndNothingIsStored()

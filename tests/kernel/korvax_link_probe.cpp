@@ -6,6 +6,7 @@
 //
 //   korvax-link-probe --sim /path/to/korvax-sim-uhid
 
+#include "FrameBytes.h"
 #include "LinkProbe.h"
 #include "SampleSettings.h"
 #include "config/DeviceSettings.h"
@@ -174,17 +175,12 @@ private:
     std::optional<protocol::HidReport> reference_;
 };
 
-QByteArray bytesOf(const protocol::HidReport& report)
-{
-    return QByteArray(reinterpret_cast<const char*>(report.data()), TEasyHID::kReportLength);
-}
-
 // Sends a command and hands its answer to the answer handling.
 std::optional<QByteArray> exchange(LinkProbe& probe, const protocol::HidReport& command,
                                    const QString& name, ProbeSink& sink)
 {
     const qsizetype before = probe.reports().size();
-    if (!probe.writeToModel(bytesOf(command), name + QStringLiteral("-sent")))
+    if (!probe.writeToModel(frametest::asBytes(command), name + QStringLiteral("-sent")))
         return std::nullopt;
     const std::optional<QByteArray> answer = probe.waitForReport(before);
     if (!probe.check(answer.has_value(), name + QStringLiteral("-answered"),
@@ -222,7 +218,7 @@ void runProtocolChecks(LinkProbe& probe)
         exchange(probe, protocol::readConfigRequest(), QStringLiteral("config-read"), readBack);
     if (answer)
         probe.check(readBack.loaded && readBack.failures.isEmpty()
-                        && answer->mid(4, 56) == bytesOf(written).mid(4, 56),
+                        && answer->mid(4, 56) == frametest::asBytes(written).mid(4, 56),
                     QStringLiteral("config-read-back"),
                     QStringLiteral("bytes 4..59 as written: ") + LinkProbe::hex(answer->mid(4, 56)));
 }
