@@ -15,6 +15,7 @@
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
 #include "view/NamedWidgets.h"
+#include "view/ScaleGraphs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -162,9 +163,11 @@ void TForm1::buildPages()
     connect(GetTimer, &QTimer::timeout, livePage_->BtnGetMesswert, &QPushButton::click);
 
     PageControl2 = named(new QTabWidget(this), "PageControl2");
-    PageControl2->addTab(named(new QWidget(PageControl2), "Panel_LF"), QStringLiteral("Leitwert"));
-    PageControl2->addTab(named(new QWidget(PageControl2), "Panel_Temperatur"),
-                         QStringLiteral("Temperatur"));
+    scaleGraphs_ = std::make_unique<view::ScaleGraphs>(PageControl2, einstellungen, *pages_);
+    connect(scaleGraphs_->Panel_LF, &view::ScalePanel::paintRequested, this,
+            &TForm1::Panel_LFPaint);
+    connect(scaleGraphs_->Panel_Temperatur, &view::ScalePanel::paintRequested, this,
+            &TForm1::Panel_TemperaturPaint);
     Memo1 = named(new QPlainTextEdit(PageControl2), "Memo1");
     Memo1->setReadOnly(true);
     const int memoPage = PageControl2->addTab(Memo1, QString());
@@ -361,7 +364,23 @@ void TForm1::UpdatePanel(const QString& tag)
     // During start-up the log window does not exist yet, so that refresh leaves no line.
     if (Form5)
         Form5->appendUpdatePanelTrace(tag);
-    // The page rules and the graphs join this refresh with the live view.
+    // The page rules join this refresh with the settings behaviour.
+    DrawScales();
+}
+
+void TForm1::DrawScales()
+{
+    scaleGraphs_->DrawScales();
+}
+
+void TForm1::Panel_LFPaint()
+{
+    UpdatePanel(QStringLiteral("Panel_LFPaint"));
+}
+
+void TForm1::Panel_TemperaturPaint()
+{
+    UpdatePanel(QStringLiteral("Panel_TemperaturPaint"));
 }
 
 void TForm1::EasyHID1RecvData(const unsigned char* Data, qint64 Length)
@@ -378,7 +397,7 @@ void TForm1::ShowLiveValues(const protocol::LiveValues& values)
 
 void TForm1::DrawLiveMarkers()
 {
-    // The needles on the scale graphs come with the graphs.
+    scaleGraphs_->DrawLiveMarkers({liveValues_.temperature, liveValues_.conductivity()});
 }
 
 // --- handlers -----------------------------------------------------------------------

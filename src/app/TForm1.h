@@ -30,6 +30,9 @@ class QTimer;
 namespace config {
 class SettingsPages;
 }
+namespace view {
+class ScaleGraphs;
+}
 
 class TForm2;
 class TForm3;
@@ -55,9 +58,11 @@ public:
     void ApplyAutoGetState();
     void setAutoGetActive(bool active) override;
 
-    // The common refresh after every settings change, load and paint. The graphs and the
-    // page rules it drives come with the live view; the caller tag is kept for its log.
+    // The common refresh after every settings change, load and paint: both graphs are
+    // redrawn from the settings; the caller tag goes to the log window.
     void UpdatePanel(const QString& tag);
+    // Both scale graphs from the settings shown, without needles.
+    void DrawScales();
 
     // The controls of the five settings pages.
     config::SettingsPages& settingsPages() { return *pages_; }
@@ -94,6 +99,8 @@ public slots:
     void Beenden1Click();
     void SB_AutogetClick();
     void SprachwahlChange();
+    void Panel_LFPaint();
+    void Panel_TemperaturPaint();
 
     void BtnGetMesswertClick();
     void BtnGetVersionClick();
@@ -156,6 +163,7 @@ private:
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
+    std::unique_ptr<view::ScaleGraphs> scaleGraphs_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

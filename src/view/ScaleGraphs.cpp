@@ -1,0 +1,232 @@
+#include "view/ScaleGraphs.h"
+
+#include "config/MeasuringRange.h"
+#include "config/SettingsPages.h"
+#include "view/NamedWidgets.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace view {
+
+namespace {
+
+QColor colourOf(Rgb rgb)
+{
+    return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+}
+
+Rgb rgbOf(const QColor& colour)
+{
+    return colour.rgb() & 0xFFFFFFu;
+}
+
+// Text widths are measured on an image like the canvases, so layout and painting agree.
+const QPaintDevice& measuringDevice()
+{
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    return device;
+}
+
+// Pixel-exact in logical pixels at any pixel ratio: a line leaves out its end point.
+void paintLine(QPainter& p, const DrawOp& op)
+{
+    const QPoint from = op.points.value(0);
+    const QPoint to = op.points.value(1);
+    const QColor colour = colourOf(op.line);
+    if (from.y() == to.y())
+        p.fillRect(QRect(std::min(from.x(), to.x() + 1), from.y(), std::abs(to.x() - from.x()), 1),
+                   colour);
+    else if (from.x() == to.x())
+        p.fillRect(QRect(from.x(), std::min(from.y(), to.y() + 1), 1, std::abs(to.y() - from.y())),
+                   colour);
+    else {
+        p.setPen(QPen(colour, 1));
+        p.drawLine(from, to);
+    }
+}
+
+// Fills x1 <= x < x2, y1 <= y < y2 and outlines the border pixels of that area.
+void paintRect(QPainter& p, const DrawOp& op)
+{
+    const QRect area(op.points.value(0), op.points.value(1) - QPoint(1, 1));
+    p.fillRect(area, colourOf(op.fill));
+    const QColor line = colourOf(op.line);
+    p.fillRect(QRect(area.left(), area.top(), area.width(), 1), line);
+    p.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), line);
+    p.fillRect(QRect(area.left(), area.top(), 1, area.height()), line);
+    p.fillRect(QRect(area.right(), area.top(), 1, area.height()), line);
+}
+
+void paintPolygon(QPainter& p, const DrawOp& op)
+{
+    p.setPen(QPen(colourOf(op.line), 1));
+    p.setBrush(colourOf(op.fill));
+    p.drawPolygon(QPolygon(op.points));
+}
+
+// Opaque text: the cell behind it takes the fill colour.
+void paintText(QPainter& p, const DrawOp& op)
+{
+    const QFontMetrics metrics = p.fontMetrics();
+    const QRect cell(op.points.value(0),
+                     QSize(metrics.horizontalAdvance(op.text), metrics.height()));
+    p.fillRect(cell, colourOf(op.fill));
+    p.setPen(colourOf(op.textColour));
+    p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.text);
+}
+
+}  // namespace
+
+void renderPicture(QImage& canvas, const Picture& picture, const QFont& font)
+{
+    if (canvas.isNull())
+        return;
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(font);
+    const QRect whole(QPoint(0, 0), canvas.deviceIndependentSize().toSize());
+    for (const DrawOp& op : picture) {
+        switch (op.kind) {
+        case DrawOp::Clear:
+            p.fillRect(whole, colourOf(op.fill));
+            break;
+        case DrawOp::Line:
+            paintLine(p, op);
+            break;
+        case DrawOp::Rect:
+            paintRect(p, op);
+            break;
+        case DrawOp::Polygon:
+            paintPolygon(p, op);
+            break;
+        case DrawOp::Text:
+            paintText(p, op);
+            break;
+        }
+    }
+}
+
+// --- ScalePanel ---------------------------------------------------------------------
+
+ScalePanel::ScalePanel(const char* name, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    // The canvas covers the whole panel; nothing behind it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CanvasColours ScalePanel::canvasDefaults() const
+{
+    return {colours::Black, rgbOf(palette().color(QPalette::WindowText)), colours::White};
+}
+
+QSize ScalePanel::canvasPixels() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+}
+
+bool ScalePanel::canvasFits() const
+{
+    return !canvas_.isNull() && canvas_.devicePixelRatio() == devicePixelRatioF()
+           && canvas_.size() == canvasPixels();
+}
+
+void ScalePanel::draw(const Picture& picture)
+{
+    if (!canvasFits()) {
+        const QSize pixels = canvasPixels();
+        canvas_ = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
+        canvas_.setDevicePixelRatio(devicePixelRatioF());
+    }
+    renderPicture(canvas_, picture, font());
+    // Inside the paint handler the paint under way shows the canvas.
+    if (!painting_ && isVisible()) {
+        presentPending_ = true;
+        update();
+    }
+}
+
+void ScalePanel::paintEvent(QPaintEvent* /*event*/)
+{
+    // A paint that presents a drawing runs no handler: that would wipe the needles just
+    // drawn. Any other paint is the system's, and redraws from the settings first.
+    if (!presentPending_ || !canvasFits()) {
+        const QScopedValueRollback<bool> inHandler(painting_, true);
+        emit paintRequested();
+    }
+    presentPending_ = false;
+
+    QPainter p(this);
+    if (!canvasFits())
+        p.fillRect(rect(), Qt::white);
+    p.drawImage(QPoint(0, 0), canvas_);
+}
+
+// --- ScaleGraphs --------------------------------------------------------------------
+
+ScaleGraphs::ScaleGraphs(QTabWidget* pageControl2, QWidget* referenceHome,
+                         const config::SettingsPages& pages)
+    : pageControl2_(pageControl2), pages_(pages)
+{
+    Panel_LF = new ScalePanel("Panel_LF", pageControl2);
+    pageControl2->addTab(Panel_LF, QStringLiteral("Leitwert"));
+    Panel_Temperatur = new ScalePanel("Panel_Temperatur", pageControl2);
+    pageControl2->addTab(Panel_Temperatur, QStringLiteral("Temperatur"));
+    Panel1 = new ScalePanel("Panel1", referenceHome);
+    Panel1->hide();
+}
+
+// Both panels fill identical pages, but only the page in front follows the window's
+// size; the other takes its geometry here, so its graph is laid out as it will show.
+void ScaleGraphs::alignPanels()
+{
+    const QWidget* front = pageControl2_->currentWidget();
+    if (!front)
+        return;
+    for (ScalePanel* panel : {Panel_LF, Panel_Temperatur})
+        if (panel != front && panel->geometry() != front->geometry())
+            panel->setGeometry(front->geometry());
+}
+
+GraphInputs ScaleGraphs::inputs() const
+{
+    GraphInputs in;
+    in.lfWidth = Panel_LF->width();
+    in.lfHeight = Panel_LF->height();
+    in.temperatureWidth = Panel_Temperatur->width();
+    in.range = config::ActiveRange;
+    in.settings = pages_.readSettings();
+    in.defaults = Panel1->canvasDefaults();
+    in.panelBackground = rgbOf(Panel_LF->palette().color(QPalette::Window));
+    // Both panels write in Panel_LF's font.
+    in.textWidth = [metrics = QFontMetrics(Panel_LF->font(), &measuringDevice())](
+                       const QString& text) { return metrics.horizontalAdvance(text); };
+    return in;
+}
+
+void ScaleGraphs::DrawScales()
+{
+    alignPanels();
+    present(scalePictures(inputs()));
+}
+
+void ScaleGraphs::DrawLiveMarkers(const LiveMarker& live)
+{
+    alignPanels();
+    present(markerPictures(inputs(), live));
+}
+
+void ScaleGraphs::present(const GraphPictures& pictures)
+{
+    Panel_LF->draw(pictures.conductivity);
+    Panel_Temperatur->draw(pictures.temperature);
+}
+
+}  // namespace view

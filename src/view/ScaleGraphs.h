@@ -1,0 +1,86 @@
+#pragma once
+// The two threshold scale graphs under the settings pages: Panel_LF (conductivity) on the
+// page "Leitwert" and Panel_Temperatur on the page "Temperatur" of PageControl2, and the
+// hidden reference panel Panel1 on the page "Einstellungen", whose canvas colours every
+// drawing returns to.
+//
+// Qt paints only inside a paint event, yet the graphs are drawn whenever a setting changes
+// or a measurement arrives. So each panel keeps a canvas image: a drawing renders the
+// picture from GraphGeometry into it (at the panel's device pixel ratio, laid out in
+// logical pixels) and asks for a paint that only shows it. A paint the system asks for
+// (the page shown, uncovered, resized) first runs the panel's paint handler, which redraws
+// both graphs from the settings, so needles vanish exactly as a repaint would wipe them.
+
+#include "view/GraphGeometry.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QFont;
+class QTabWidget;
+
+namespace config {
+class SettingsPages;
+}
+
+namespace view {
+
+class ScalePanel : public QWidget {
+    Q_OBJECT
+public:
+    ScalePanel(const char* name, QWidget* parent);
+
+    // What the panel shows: the last picture drawn, in device pixels.
+    const QImage& canvas() const { return canvas_; }
+    // Renders `picture` into the canvas at the panel's size and shows it.
+    void draw(const Picture& picture);
+    // The colours of a fresh canvas: black lines, the default text colour, white fill.
+    CanvasColours canvasDefaults() const;
+
+signals:
+    // The paint handler: the system asks for the panel, so the graphs are redrawn first.
+    void paintRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSize canvasPixels() const;
+    bool canvasFits() const;
+
+    QImage canvas_;
+    bool presentPending_ = false;  // a drawing waits to be shown: its paint draws nothing
+    bool painting_ = false;        // inside the paint handler: a drawing needs no paint
+};
+
+// Paints `picture` onto `canvas`, whose logical size is the panel's, in `font`.
+void renderPicture(QImage& canvas, const Picture& picture, const QFont& font);
+
+class ScaleGraphs {
+public:
+    // Adds the pages "Leitwert" and "Temperatur" to pageControl2 and hides Panel1 on
+    // referenceHome. The graphs read their settings from `pages`, which must outlive this.
+    ScaleGraphs(QTabWidget* pageControl2, QWidget* referenceHome,
+                const config::SettingsPages& pages);
+
+    ScalePanel* Panel_LF = nullptr;
+    ScalePanel* Panel_Temperatur = nullptr;
+    ScalePanel* Panel1 = nullptr;  // never shown, never painted
+
+    // Both graphs from the settings shown and ActiveRange.
+    void DrawScales();
+    // Both graphs afresh with the needles and value texts of `live`.
+    void DrawLiveMarkers(const LiveMarker& live);
+
+    // What the next drawing is computed from.
+    GraphInputs inputs() const;
+
+private:
+    void alignPanels();
+    void present(const GraphPictures& pictures);
+
+    QTabWidget* pageControl2_;
+    const config::SettingsPages& pages_;
+};
+
+}  // namespace view
