@@ -28,6 +28,7 @@ class QTabWidget;
 class QTimer;
 
 namespace config {
+class ConfigFileActions;
 class SettingsPages;
 }
 
@@ -80,6 +81,12 @@ public:
 
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
+    // Writes the settings into `fileName` (".zev" appended unless it ends so) and makes it
+    // the current file. False when nothing was saved; the operator has been told why.
+    bool SaveAs(const QString& fileName);
+    // Opens a configuration file with every check of "Öffnen", without a dialog: for a
+    // file dropped onto the window or named at start. False when the file was refused.
+    bool openConfigFile(const QString& path);
 
     // Where operator errors go. Empty: a message box. Tests set it to capture the text.
     inline static std::function<void(const QString&)> errorSink;
@@ -92,6 +99,9 @@ public slots:
     void BtnLogClick();
     void BtnClearClick();
     void Beenden1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
+    void ffnen1Click();
     void SB_AutogetClick();
     void SprachwahlChange();
 
@@ -121,6 +131,7 @@ private:
     void buildPages();
     void buildButtons();
     void buildStatusBar();
+    void buildConfigFiles();
     QWidget* buildUsbPage();
 
     void FormCreate();
@@ -156,6 +167,7 @@ private:
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
+    std::unique_ptr<config::ConfigFileActions> configFiles_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;
