@@ -56,6 +56,16 @@ KORVAX_MESSAGE(rsalarm, "Alarm")
 KORVAX_MESSAGE(rsnormal, "Normal")
 KORVAX_MESSAGE(rsinvertiert, "Invertiert")
 KORVAX_MESSAGE(rsname, "KORVAX-LED")
+KORVAX_MESSAGE(rskonfigurationsdatei, "Konfigurationsdatei")
+KORVAX_MESSAGE(rsdateinichtlesbar, "Die Datei %1 kann nicht gelesen werden: %2")
+KORVAX_MESSAGE(rsdateizugross, "Die Datei ist zu groß für eine Konfigurationsdatei.")
+KORVAX_MESSAGE(rsspeichernfehler, "Die Datei %1 konnte nicht gespeichert werden: %2")
+KORVAX_MESSAGE(rsrelaisverzein, "Die Einschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255.")
+KORVAX_MESSAGE(rsrelaisverzaus, "Die Ausschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255.")
+KORVAX_MESSAGE(rspiezoverzein, "Die Einschaltverzögerung des Signalgebers ist keine ganze Zahl von 0 bis 255.")
+KORVAX_MESSAGE(rspiezoverzaus, "Die Ausschaltverzögerung des Signalgebers ist keine ganze Zahl von 0 bis 255.")
+KORVAX_MESSAGE(rsnichtgespeichert, "Die Konfiguration wurde nicht gespeichert.")
+KORVAX_MESSAGE(rsmessbereichdatei, "Messbereich %1 aus der Datei ist ungültig, die Auswahl bleibt.")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

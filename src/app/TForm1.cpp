@@ -6,6 +6,7 @@
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "config/ApplyMeasuringRange.h"
+#include "config/ConfigFileActions.h"
 #include "config/ConfigFrameLoader.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
@@ -80,6 +81,7 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     buildButtons();
     column->addWidget(GroupBox7);
     buildStatusBar();
+    buildConfigFiles();
 
     StartTimer = named(new QTimer(this), "StartTimer");
     StartTimer->setInterval(1000);
@@ -110,7 +112,27 @@ void TForm1::buildMenu()
     Speichernunter1 = named(datei->addAction(QStringLiteral("Speichern unter")), "Speichernunter1");
     datei->addSeparator();
     Beenden1 = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
+    connect(ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
+    connect(Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
+    connect(Speichernunter1, &QAction::triggered, this, &TForm1::Speichernunter1Click);
     connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+}
+
+void TForm1::buildConfigFiles()
+{
+    config::ConfigFileActions::Window window;
+    window.dialogParent = this;
+    window.pages = pages_.get();
+    window.currentConfigFile = &CurrentConfigFile;
+    window.speichern = Speichern1;
+    window.changeMark = statusPanels_[0];
+    window.fileNamePanel = statusPanels_[1];
+    window.applyMeasuringRange = [this] { ApplyMeasuringRange(); };
+    window.updatePanel = [this](const QString& tag) { UpdatePanel(tag); };
+    window.log = [this](const QString& line) { logLine(line); };
+    window.message = [this](const QString& text) { showError(text); };
+    configFiles_ = std::make_unique<config::ConfigFileActions>(std::move(window));
+    configFiles_->openDroppedFilesOn(this);
 }
 
 void TForm1::buildPages()
@@ -445,6 +467,13 @@ void TForm1::Beenden1Click()
     close();
 }
 
+// The menu "Datei" with configuration files.
+void TForm1::Speichern1Click() { configFiles_->save(); }
+void TForm1::Speichernunter1Click() { configFiles_->saveUnder(); }
+bool TForm1::SaveAs(const QString& fileName) { return configFiles_->saveAs(fileName); }
+void TForm1::ffnen1Click() { configFiles_->openUnder(); }
+bool TForm1::openConfigFile(const QString& path) { return configFiles_->open(path); }
+
 void TForm1::SB_AutogetClick()
 {
     setAutoGetActive(!autoGetActive_);
@@ -529,9 +558,7 @@ void TForm1::BtnLesenClick()
     if (!EasyHID1->IsConnected())
         return;
     // The settings now come from the device, not from a file.
-    CurrentConfigFile.clear();
-    statusPanels_[1]->setText(CurrentConfigFile);
-    Speichern1->setEnabled(false);
+    configFiles_->forgetCurrent();
     setAutoGetActive(false);
     EasyHID1->Write(protocol::readConfigRequest().data());
     openProgress(msg::rs(msg::rsleseconfig));

@@ -28,6 +28,7 @@ class QTabWidget;
 class QTimer;
 
 namespace config {
+class ConfigFileActions;
 class SettingsPages;
 }
 namespace view {
@@ -85,6 +86,12 @@ public:
 
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
+    // Writes the settings into `fileName` (".zev" appended unless it ends so) and makes it
+    // the current file. False when nothing was saved; the operator has been told why.
+    bool SaveAs(const QString& fileName);
+    // Opens a configuration file with every check of "Öffnen", without a dialog: for a
+    // file dropped onto the window or named at start. False when the file was refused.
+    bool openConfigFile(const QString& path);
 
     // Where operator errors go. Empty: a message box. Tests set it to capture the text.
     inline static std::function<void(const QString&)> errorSink;
@@ -97,6 +104,9 @@ public slots:
     void BtnLogClick();
     void BtnClearClick();
     void Beenden1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
+    void ffnen1Click();
     void SB_AutogetClick();
     void SprachwahlChange();
     void Panel_LFPaint();
@@ -128,6 +138,7 @@ private:
     void buildPages();
     void buildButtons();
     void buildStatusBar();
+    void buildConfigFiles();
     QWidget* buildUsbPage();
 
     void FormCreate();
@@ -164,6 +175,7 @@ private:
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
     std::unique_ptr<view::ScaleGraphs> scaleGraphs_;
+    std::unique_ptr<config::ConfigFileActions> configFiles_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

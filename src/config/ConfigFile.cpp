@@ -1,0 +1,274 @@
+#include "config/ConfigFile.h"
+
+#include "app/MessageCatalogue.h"
+#include "app/NumberFormat.h"
+#include "protocol/ConfigFrame.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// Only the 8-bit flavour is used: names and values are UTF-8 as they stand in the file.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+
+namespace config {
+
+namespace {
+
+using V = ConfigFileValues;
+using Field = std::variant<QString V::*, int V::*, double V::*, bool V::*>;
+
+struct Key {
+    const char* section;
+    const char* name;
+    Field field;
+};
+
+// The keys in the order they are written. Reading finds the relay's "quelle" as "Quelle"
+// too, names being compared without regard to case.
+const Key kKeys[] = {
+    {"Prog", "Type", &V::type},
+    {"Prog", "Version", &V::programVersion},
+    {"Device", "Version", &V::deviceVersion},
+    {"Device", "Zellenkonstante", &V::cellConstant},
+    {"Device", "Messbereich", &V::rangeIndex},
+    {"Device", "ZKabw", &V::cellConstantTrim},
+    {"Device", "TK_Nat", &V::naturalCompensation},
+    {"Device", "TK_Lin", &V::linearCompensation},
+    {"Device", "LinWert", &V::linearCoefficient},
+    {"Device", "Ref20", &V::reference20},
+    {"Device", "Ref25", &V::reference25},
+    {"LED", "rot_von", &V::redLower},
+    {"LED", "rot_bis", &V::redUpper},
+    {"LED", "gruen_von", &V::greenLower},
+    {"LED", "gruen_bis", &V::greenUpper},
+    {"RELAIS1", "quelle", &V::relaySource},
+    {"RELAIS1", "Funktion", &V::relayFunction},
+    {"RELAIS1", "von", &V::relayLower},
+    {"RELAIS1", "bis", &V::relayUpper},
+    {"RELAIS1", "VerzEin", &V::relayDelayOn},
+    {"RELAIS1", "VerzAus", &V::relayDelayOff},
+    {"RELAIS1", "Invertiert", &V::relayInverted},
+    {"PIEZO", "Aktiv", &V::piezoActive},
+    {"PIEZO", "Von", &V::piezoLower},
+    {"PIEZO", "Bis", &V::piezoUpper},
+    {"PIEZO", "VerzEin", &V::piezoDelayOn},
+    {"PIEZO", "VerzAus", &V::piezoDelayOff},
+    {"PIEZO", "Alarmfunktion", &V::piezoAlarm},
+    {"ANALOG1", "Quelle", &V::analogSource},
+    {"ANALOG1", "Scale", &V::analogScale},
+};
+
+// A configuration file is a few hundred bytes; anything far larger is not one, and is
+// not read whole into memory.
+constexpr qint64 kLargestConfigFile = 1 << 20;
+
+ConfigFileWriteStep& writeStep()
+{
+    static ConfigFileWriteStep step;
+    return step;
+}
+
+// Values in the file's text form.
+QString textOf(const QString& value) { return value; }
+QString textOf(int value) { return QString::number(value); }
+QString textOf(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString textOf(double value) { return numfmt::formatGeneral(value); }
+
+// Values from the file's text; nothing for text that is not a valid value of the type.
+std::optional<QString> valueOf(const QString& text, QString*) { return text; }
+std::optional<int> valueOf(const QString& text, int*)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+std::optional<bool> valueOf(const QString& text, bool*)
+{
+    return text.startsWith(QLatin1Char('1'));
+}
+std::optional<double> valueOf(const QString& text, double*)
+{
+    // Decimal comma only: "4500.5" and "1.000" are not numbers here.
+    QLocale locale = numfmt::numberLocale();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// SimpleIni writes a blank line between sections, and a file saved elsewhere may bring
+// carriage returns; the file is plain lines ending in "\n".
+QByteArray withoutBlankLines(const std::string& text)
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (QByteArray line : QByteArray::fromStdString(text).split('\n')) {
+        while (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+FileValuesBuild fileValuesOf(const DeviceSettings& s, const QString& programVersion)
+{
+    FileValuesBuild result;
+    ConfigFileValues v;
+
+    // Checked before anything else: a delay the device cannot take must not be stored.
+    const struct {
+        const QString& text;
+        const char* control;
+        int V::*field;
+    } delays[] = {
+        {s.edit_relais_verz_ein, "edit_relais_verz_ein", &V::relayDelayOn},
+        {s.edit_relais_verz_aus, "edit_relais_verz_aus", &V::relayDelayOff},
+        {s.edit_piezo_verz_ein, "edit_piezo_verz_ein", &V::piezoDelayOn},
+        {s.edit_piezo_verz_aus, "edit_piezo_verz_aus", &V::piezoDelayOff},
+    };
+    for (const auto& delay : delays) {
+        const std::optional<quint8> value = protocol::delayByte(delay.text);
+        if (!value) {
+            result.invalidField = QString::fromLatin1(delay.control);
+            return result;
+        }
+        v.*delay.field = *value;
+    }
+
+    v.type = QString::fromLatin1(kConfigFileType);
+    v.programVersion = programVersion;
+    v.deviceVersion = 1;
+    v.cellConstant = s.cellConstant < 0 ? 0 : s.cellConstant;
+    v.rangeIndex = s.CB_Messbereich;
+    v.cellConstantTrim = s.FSE_ZK;
+    v.naturalCompensation = !s.RB_TK_LIN;
+    v.linearCompensation = s.RB_TK_LIN;
+    v.linearCoefficient = s.SE_TK_LIN;
+    v.reference20 = !s.RB_RT_25;
+    v.reference25 = s.RB_RT_25;
+    v.redLower = s.FloatSpinEdit_r_min;
+    v.redUpper = s.FloatSpinEdit_r_max;
+    v.greenLower = s.FloatSpinEdit_g_min;
+    v.greenUpper = s.FloatSpinEdit_g_max;
+    v.relaySource = s.CB_relias_quelle;
+    v.relayFunction = s.CB_relais_funktion;
+    v.relayLower = s.FloatSpinEdit_relais_min;
+    v.relayUpper = s.FloatSpinEdit_relais_max;
+    v.relayInverted = s.CB_Relais_Invert;
+    v.piezoActive = s.cbPiezoAktiv;
+    v.piezoLower = s.FloatSpinEdit_piezo_min;
+    v.piezoUpper = s.FloatSpinEdit_piezo_max;
+    v.piezoAlarm = s.cb_piezo_alarm;
+    v.analogSource = s.CB_analog_quelle;
+    v.analogScale = s.CB_AnalogOut;
+    result.values = v;
+    return result;
+}
+
+QString withConfigFileExtension(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype point = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = QString::fromLatin1(kConfigFileExtension);
+    if (point >= 0 && name.mid(point) == extension)
+        return fileName;
+    return fileName + extension;
+}
+
+ConfigFileValues parseConfigFile(const QByteArray& content)
+{
+    CSimpleIniA ini(true);
+    ConfigFileValues values;
+    if (ini.LoadData(content.constData(), static_cast<size_t>(content.size())) < 0)
+        return values;
+    for (const Key& key : kKeys) {
+        const char* raw = ini.GetValue(key.section, key.name, nullptr);
+        const QString text = raw ? QString::fromUtf8(raw) : QString();
+        if (text.isEmpty())
+            continue;
+        std::visit(
+            [&values, &text](auto member) {
+                auto& field = values.*member;
+                if (const auto value = valueOf(text, &field))
+                    field = *value;
+            },
+            key.field);
+    }
+    return values;
+}
+
+QByteArray updatedConfigFile(const QByteArray& existing, const ConfigFileValues& values)
+{
+    CSimpleIniA ini(true);
+    ini.SetSpaces(false);
+    if (!existing.isEmpty())
+        ini.LoadData(existing.constData(), static_cast<size_t>(existing.size()));
+    for (const Key& key : kKeys) {
+        const QString text =
+            std::visit([&values](auto member) { return textOf(values.*member); }, key.field);
+        ini.SetValue(key.section, key.name, text.toUtf8().constData());
+    }
+    std::string text;
+    ini.Save(text);
+    return withoutBlankLines(text);
+}
+
+FileRead readConfigFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    // Read one byte past the limit, so a file whose size is not known is bounded too.
+    const QByteArray content = file.read(kLargestConfigFile + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    if (content.size() > kLargestConfigFile)
+        return {std::nullopt, msg::rs(msg::rsdateizugross)};
+    return {content, QString()};
+}
+
+std::optional<QString> writeConfigFile(const QString& path, const ConfigFileValues& values)
+{
+    QByteArray existing;
+    if (QFileInfo::exists(path)) {
+        // What the program does not write stays in the file, so a file that cannot be
+        // read is not replaced either.
+        const FileRead read = readConfigFile(path);
+        if (!read.content)
+            return read.error;
+        existing = *read.content;
+    }
+    const QByteArray content = updatedConfigFile(existing, values);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const ConfigFileWriteStep& step = writeStep();
+    const qint64 written = step ? step(file, content) : file.write(content);
+    if (written != content.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+void setConfigFileWriteStep(ConfigFileWriteStep step)
+{
+    writeStep() = std::move(step);
+}
+
+}  // namespace config

@@ -1,0 +1,222 @@
+#include "config/ConfigFileActions.h"
+
+#include "app/MessageCatalogue.h"
+#include "app/ProgramVersion.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigFileLoader.h"
+#include "config/SettingsPages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QRadioButton>
+#include <QUrl>
+
+namespace config {
+
+namespace {
+
+// A type read from a file that is no configuration file can be any text at all.
+constexpr int kLongestTypeShown = 80;
+
+QString fullName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
+
+QString versionWarning(const QString& fileVersion, const QString& programVersion)
+{
+    return msg::rs(msg::rsversionswarnung1) + QLatin1Char('\n') + msg::rs(msg::rsversionswarnung2)
+           + QStringLiteral(": ") + fileVersion + QLatin1Char('\n')
+           + msg::rs(msg::rsversionswarnung3) + QStringLiteral(": ") + programVersion
+           + QLatin1Char('\n') + msg::rs(msg::rsversionswarnung4);
+}
+
+// Sees every drag over the application; those that carry a configuration file and point
+// at a widget of the window are taken, wherever on the window they point.
+class DropFilter : public QObject {
+public:
+    DropFilter(QWidget* window, std::function<void(const QString&)> open)
+        : QObject(window), window_(window), open_(std::move(open))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = ConfigFileActions::droppedConfigFile(drop->mimeData());
+        if (path.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            open_(path);
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void(const QString&)> open_;
+};
+
+}  // namespace
+
+ConfigFileActions::ConfigFileActions(Window window) : w_(std::move(window)) {}
+
+void ConfigFileActions::save()
+{
+    if (!w_.currentConfigFile->isEmpty())
+        saveAs(*w_.currentConfigFile);
+}
+
+void ConfigFileActions::saveUnder()
+{
+    const QString fileName = runDialog(Dialog::Save);
+    if (!fileName.isEmpty())
+        saveAs(fileName);
+}
+
+bool ConfigFileActions::saveAs(const QString& fileName)
+{
+    // The relay-page rules run first, so the file holds the values they leave.
+    w_.updatePanel(QStringLiteral("SaveAs"));
+    const QString target = fullName(withConfigFileExtension(fileName));
+
+    FileValuesBuild build = fileValuesOf(w_.pages->readSettings(), GetProgramVersion());
+    if (!build.values) {
+        w_.message(invalidDelayMessage(build.invalidField));
+        return false;
+    }
+    // After opening a file neither button of a pair may be selected; the file says so too.
+    build.values->naturalCompensation = w_.pages->RB_TK_NAT->isChecked();
+    build.values->reference20 = w_.pages->RB_RT_20->isChecked();
+
+    if (const std::optional<QString> error = writeConfigFile(target, *build.values)) {
+        w_.message(msg::rs(msg::rsspeichernfehler).arg(target, *error));
+        return false;
+    }
+    makeCurrent(target);
+    w_.changeMark->clear();
+    return true;
+}
+
+void ConfigFileActions::openUnder()
+{
+    const QString fileName = runDialog(Dialog::Open);
+    if (!fileName.isEmpty())
+        open(fileName);
+}
+
+bool ConfigFileActions::open(const QString& path)
+{
+    const QString fileName = fullName(path);
+    const FileRead read = readConfigFile(fileName);
+    if (!read.content) {
+        w_.message(msg::rs(msg::rsdevicefalsch) + QLatin1Char('\n')
+                   + msg::rs(msg::rsdateinichtlesbar).arg(fileName, read.error));
+        return false;
+    }
+    const ConfigFileValues values = parseConfigFile(*read.content);
+    if (values.type != QLatin1String(kConfigFileType)) {
+        QString type = values.type;
+        if (type.size() > kLongestTypeShown)
+            type = type.left(kLongestTypeShown) + QChar(0x2026);
+        w_.message(msg::rs(msg::rsdevicefalsch) + type);
+        return false;
+    }
+
+    makeCurrent(fileName);
+    const QString programVersion = GetProgramVersion();
+    if (values.programVersion != programVersion)
+        w_.message(versionWarning(values.programVersion, programVersion));
+    loadConfigFileValues(*w_.pages, values, w_.applyMeasuringRange, w_.log);
+    w_.changeMark->clear();
+    w_.updatePanel(QStringLiteral("ffnen1Click"));
+    return true;
+}
+
+void ConfigFileActions::forgetCurrent()
+{
+    w_.currentConfigFile->clear();
+    w_.fileNamePanel->clear();
+    w_.fileNamePanel->setToolTip(QString());
+    w_.speichern->setEnabled(false);
+}
+
+void ConfigFileActions::openDroppedFilesOn(QWidget* window)
+{
+    window->setAcceptDrops(true);
+    qApp->installEventFilter(new DropFilter(window, [this](const QString& path) { open(path); }));
+}
+
+QString ConfigFileActions::droppedConfigFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).suffix().compare(QStringLiteral("zev"), Qt::CaseInsensitive) == 0)
+            return path;
+    }
+    return {};
+}
+
+QString ConfigFileActions::runDialog(Dialog dialog) const
+{
+    const QString filter = msg::rs(msg::rskonfigurationsdatei) + QStringLiteral(" (*")
+                           + QLatin1String(kConfigFileExtension) + QLatin1Char(')');
+    const QString& current = *w_.currentConfigFile;
+    if (fileDialog)
+        return fileDialog(w_.dialogParent, dialog, current, filter);
+    if (dialog == Dialog::Open) {
+        const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+        return QFileDialog::getOpenFileName(w_.dialogParent, QString(), folder, filter);
+    }
+    // An existing file is updated, not replaced, so there is nothing to confirm.
+    return QFileDialog::getSaveFileName(w_.dialogParent, QString(), current, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void ConfigFileActions::makeCurrent(const QString& fileName)
+{
+    *w_.currentConfigFile = fileName;
+    w_.speichern->setEnabled(true);
+    // The panel is narrow: keep the end of the name, where the file's own name is.
+    QLabel* panel = w_.fileNamePanel;
+    panel->setText(
+        panel->fontMetrics().elidedText(fileName, Qt::ElideLeft, panel->contentsRect().width()));
+    panel->setToolTip(fileName);
+}
+
+QString ConfigFileActions::invalidDelayMessage(const QString& field) const
+{
+    const struct {
+        const char* control;
+        const msg::Message& problem;
+    } delays[] = {
+        {"edit_relais_verz_ein", msg::rsrelaisverzein},
+        {"edit_relais_verz_aus", msg::rsrelaisverzaus},
+        {"edit_piezo_verz_ein", msg::rspiezoverzein},
+        {"edit_piezo_verz_aus", msg::rspiezoverzaus},
+    };
+    QString problem;
+    for (const auto& delay : delays)
+        if (field == QLatin1String(delay.control))
+            problem = msg::rs(delay.problem);
+    return problem + QLatin1Char('\n') + msg::rs(msg::rsnichtgespeichert);
+}
+
+}  // namespace config

@@ -1,0 +1,81 @@
+#pragma once
+// The menu "Datei" at work: "Speichern", "Speichern unter" and "Öffnen", and a ".zev"
+// file opened from outside the menu (dropped onto the window, named at start). The main
+// window's slots call these; this class holds what happens in between: the dialogs, the
+// checks, the messages, CurrentConfigFile with panel 1 of the status bar, the change mark
+// in panel 0 and the enabled state of "Speichern".
+//
+// A file is never half-written: the delay fields are checked before anything is written,
+// and the file is replaced in one step. A refused file never becomes the current file, so
+// "Speichern" cannot write these settings over another device's file.
+
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMimeData;
+class QWidget;
+
+namespace config {
+
+class SettingsPages;
+
+class ConfigFileActions {
+public:
+    // What the commands reach in the main window.
+    struct Window {
+        QWidget* dialogParent = nullptr;
+        SettingsPages* pages = nullptr;
+        QString* currentConfigFile = nullptr;  // CurrentConfigFile
+        QAction* speichern = nullptr;          // "Speichern"
+        QLabel* changeMark = nullptr;          // panel 0
+        QLabel* fileNamePanel = nullptr;       // panel 1
+        std::function<void()> applyMeasuringRange;
+        std::function<void(const QString& tag)> updatePanel;
+        std::function<void(const QString& line)> log;      // Memo_Log
+        std::function<void(const QString& text)> message;  // a message box
+    };
+
+    enum class Dialog { Open, Save };
+    // Runs a file dialog and returns the chosen name, empty when the operator cancels.
+    // Tests replace it to supply a name; empty means the toolkit's dialogs.
+    using FileDialog = std::function<QString(QWidget* parent, Dialog dialog,
+                                             const QString& startName, const QString& filter)>;
+    inline static FileDialog fileDialog;
+
+    explicit ConfigFileActions(Window window);
+
+    // "Speichern": saves to the current file; nothing when there is none.
+    void save();
+    // "Speichern unter": asks for a name, then saves.
+    void saveUnder();
+    // Saves to `fileName` (".zev" appended unless it ends so). False when nothing was
+    // saved; the operator has been told why.
+    bool saveAs(const QString& fileName);
+
+    // "Öffnen": asks for a file, then opens it.
+    void openUnder();
+    // Opens `path` with every check of "Öffnen". False when the file was refused.
+    bool open(const QString& path);
+
+    // The settings now come from the device: no current file, nothing for "Speichern".
+    void forgetCurrent();
+
+    // Makes a ".zev" file dropped anywhere on `window` open as "Öffnen" would, also over
+    // the text fields that would otherwise take the file's name as text.
+    void openDroppedFilesOn(QWidget* window);
+
+    // The first ".zev" file among dropped data; empty when there is none.
+    static QString droppedConfigFile(const QMimeData* data);
+
+private:
+    QString runDialog(Dialog dialog) const;
+    void makeCurrent(const QString& fileName);
+    QString invalidDelayMessage(const QString& field) const;
+
+    Window w_;
+};
+
+}  // namespace config
