@@ -56,6 +56,7 @@ KORVAX_MESSAGE(rsalarm, "Alarm")
 KORVAX_MESSAGE(rsnormal, "Normal")
 KORVAX_MESSAGE(rsinvertiert, "Invertiert")
 KORVAX_MESSAGE(rsname, "KORVAX-LED")
+KORVAX_MESSAGE(rsunbekanntesargument, "Unbekanntes Startargument wird ignoriert: ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -6,6 +6,7 @@
 // Every control carries its documented name as object name, so tests find it with
 // findChild<>().
 
+#include "app/StartArguments.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/HidReport.h"
@@ -81,6 +82,12 @@ public:
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
 
+    // What the program was started with: every argument it does not know is named in
+    // Memo_Log, and a configuration file given at start is kept for StartConfigFile().
+    void setStartArguments(const app::StartArguments& arguments);
+    // The ".zev" file named at start, not opened yet; empty when none was given.
+    QString StartConfigFile() const { return startConfigFile_; }
+
     // Where operator errors go. Empty: a message box. Tests set it to capture the text.
     inline static std::function<void(const QString&)> errorSink;
 
@@ -94,6 +101,7 @@ public slots:
     void Beenden1Click();
     void SB_AutogetClick();
     void SprachwahlChange();
+    void PageControl1Exit();
 
     void BtnGetMesswertClick();
     void BtnGetVersionClick();
@@ -143,6 +151,7 @@ private:
     std::unique_ptr<protocol::AnswerSink> answerSink_;
     protocol::LiveValues liveValues_;
 
+    QString startConfigFile_;
     int internValue_ = 0;
     int languageIndex_ = 0;
     bool autoGetActive_ = false;
