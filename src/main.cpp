@@ -1,28 +1,23 @@
-// Program entry: parses the command line, initialises the USB library, creates the
+// Program entry: reads the start arguments, initialises the USB library, creates the
 // windows and runs the event loop.
 
 #include "app/AppWindows.h"
 #include "app/ProgramVersion.h"
+#include "app/StartArguments.h"
 #include "app/TForm1.h"
 #include "hid/HidApi.h"
 #include "sim/SimulatedTransmitter.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <hidapi.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
-
-struct Options {
-    bool simulate = false;
-    QString screenshot;
-};
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -32,49 +27,23 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
-// Returns an exit code when the program should end before it opens a window.
-std::optional<int> parseCommandLine(const QStringList& arguments, Options* options)
+// Help, version and a malformed option of our own end the program before it needs a
+// display; everything else lets the window come up.
+std::optional<int> answerWithoutWindow(const app::StartArguments& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Configuration and live view of the KORVAX-LED conductivity transmitter."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help and exits."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Shows the program version and exits."));
-    const QCommandLineOption simulate(
-        QStringLiteral("simulate"),
-        QStringLiteral("Runs against a simulated transmitter instead of a USB device."));
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Lets the program settle, saves a PNG picture of the main window to "
-                       "<file> and exits."),
-        QStringLiteral("file"));
-    parser.addOptions({help, version, simulate, screenshot});
-
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "korvax-led: %s\n%s", qPrintable(parser.errorText()),
-                     "Try 'korvax-led --help'.\n");
-        return 2;
-    }
-    if (parser.isSet(help)) {
-        // Without an application object Qt cannot know the program's name.
-        QString text = parser.helpText();
-        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("korvax-led"));
-        std::fputs(qPrintable(text), stdout);
+    if (arguments.help) {
+        std::fputs(qPrintable(app::startArgumentsHelp()), stdout);
         return 0;
     }
-    if (parser.isSet(version)) {
+    if (arguments.version) {
         std::printf("korvax-led %s\n", qPrintable(GetProgramVersion()));
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "korvax-led: unexpected argument '%s'\nTry 'korvax-led --help'.\n",
-                     qPrintable(parser.positionalArguments().constFirst()));
+    if (!arguments.usageError.isEmpty()) {
+        std::fprintf(stderr, "korvax-led: %s\nTry 'korvax-led --help'.\n",
+                     qPrintable(arguments.usageError));
         return 2;
     }
-    options->simulate = parser.isSet(simulate);
-    options->screenshot = parser.value(screenshot);
     return std::nullopt;
 }
 
@@ -93,8 +62,9 @@ bool displayAvailable()
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (const auto exitCode = parseCommandLine(argumentsOf(argc, argv), &options))
+    // Qt's own options are still in argv here; they only have to stay out of the way of
+    // help and version.
+    if (const auto exitCode = answerWithoutWindow(app::parseStartArguments(argumentsOf(argc, argv))))
         return *exitCode;
     if (!displayAvailable()) {
         std::fputs("korvax-led: no display found (DISPLAY is not set); start it in a desktop "
@@ -109,6 +79,10 @@ int main(int argc, char** argv)
         QApplication::setApplicationName(QStringLiteral("KORVAX-LED"));
         QApplication::setApplicationVersion(GetProgramVersion());
         QApplication application(argc, argv);
+        // The application object has taken Qt's standard options out of the arguments.
+        const app::StartArguments options = app::parseStartArguments(QApplication::arguments());
+        for (const QString& argument : options.unknown)
+            std::fprintf(stderr, "korvax-led: %s\n", qPrintable(app::unknownArgumentLine(argument)));
 
         std::unique_ptr<hid::HidApi> api;
         if (options.simulate)
@@ -118,6 +92,7 @@ int main(int argc, char** argv)
 
         AppWindows windows(*api);
         TForm1& form1 = windows.Form1();
+        form1.setStartArguments(options);
         form1.show();
 
         if (!options.screenshot.isEmpty()) {

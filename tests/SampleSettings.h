@@ -1,10 +1,14 @@
 #pragma once
-// A configuration unlike the window's defaults in every page, for tests that write,
-// store or read one back.
+// Configurations unlike the window's defaults, for tests that write, store or read one
+// back.
 
 #include "config/DeviceSettings.h"
 #include "config/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
 
 inline config::DeviceSettings sampleSettings()
 {
@@ -37,4 +41,77 @@ inline protocol::HidReport frameOf(const config::DeviceSettings& settings)
 {
     return *protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich))
                 .report;
+}
+
+// Settings a device may hold after it was configured elsewhere: a random, sound
+// configuration in range `rangeIndex` whose LED switch points lie between the values the
+// edits show with their decimals (off the grid) wherever a device count is finer than that.
+// The sounder and relay points are whole units, as the frame carries them; every pair keeps
+// the least span of its range.
+inline config::DeviceSettings offGridSettings(QRandomGenerator& random, int rangeIndex)
+{
+    const config::MeasuringRange& row = config::measuringRanges()[size_t(rangeIndex)];
+    const config::TActiveRange range = config::activeRangeFor(rangeIndex);
+    config::DeviceSettings s;
+    s.CB_Messbereich = rangeIndex;
+    const int wanted = int(random.bounded(3));
+    const int forced = config::applyCellConstantRule(row.rule, wanted).selection;
+    s.cellConstant = forced >= 0 ? forced : wanted;
+    const int k = protocol::cellFactor(s.cellConstant);
+    const auto device = [&](double x) { return protocol::ToDeviceValue(x, range.nanoSiemensPerUnit, k); };
+    const auto value = [&](qint64 n) {
+        return protocol::FromDeviceValue(qint32(n), range.nanoSiemensPerUnit, k);
+    };
+    const auto between = [&](qint64 low, qint64 high) {
+        return low + qint64(random.bounded(quint64(high - low + 1)));
+    };
+
+    const double span = 2 * range.step;
+    const qint64 full = device(range.fullScale);
+    const qint64 least = device(span);
+    // Device counts per step of the last decimal shown: a count that is no multiple of it
+    // shows rounded.
+    const qint64 grid = device(std::pow(10.0, -range.decimals));
+    const auto offGrid = [&](qint64 n, qint64 high) {
+        return grid > 1 && n % grid == 0 && n < high ? n + 1 : n;
+    };
+    const auto ledPair = [&](double& lower, double& upper) {
+        const qint64 n = offGrid(between(0, full - least), full - least);
+        lower = value(n);
+        upper = value(offGrid(between(n + least, full), full));
+    };
+    ledPair(s.FloatSpinEdit_r_min, s.FloatSpinEdit_r_max);
+    ledPair(s.FloatSpinEdit_g_min, s.FloatSpinEdit_g_max);
+
+    const int wholeSpan = qMax(1, int(std::ceil(span)));
+    const auto wholePair = [&](int top, int least, double& lower, double& upper) {
+        const int n = int(between(0, top - least));
+        lower = n;
+        upper = double(between(n + least, top));
+    };
+    wholePair(range.fullScale, wholeSpan, s.FloatSpinEdit_piezo_min, s.FloatSpinEdit_piezo_max);
+    s.CB_relias_quelle = int(random.bounded(2));
+    if (s.CB_relias_quelle == 1)
+        wholePair(100, 10, s.FloatSpinEdit_relais_min, s.FloatSpinEdit_relais_max);
+    else
+        wholePair(range.fullScale, wholeSpan, s.FloatSpinEdit_relais_min, s.FloatSpinEdit_relais_max);
+
+    const auto flag = [&] { return random.bounded(2) == 1; };
+    const auto delay = [&] { return QString::number(random.bounded(251)); };
+    s.FSE_ZK = (int(random.bounded(241)) - 120) / 10.0;
+    s.RB_TK_LIN = flag();
+    s.SE_TK_LIN = int(random.bounded(61)) / 10.0;
+    s.RB_RT_25 = flag();
+    s.RB_Ohm = flag();
+    s.CB_relais_funktion = int(random.bounded(2));
+    s.CB_Relais_Invert = flag();
+    s.edit_relais_verz_ein = delay();
+    s.edit_relais_verz_aus = delay();
+    s.cbPiezoAktiv = flag();
+    s.cb_piezo_alarm = flag();
+    s.edit_piezo_verz_ein = delay();
+    s.edit_piezo_verz_aus = delay();
+    s.CB_analog_quelle = int(random.bounded(2));
+    s.CB_AnalogOut = int(random.bounded(2));
+    return s;
 }

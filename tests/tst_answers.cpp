@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("C RC") << QByteArray("C\x03\x00" "CRC", 6)
                               << QStringList{"log: Übertragungsproblem / CRC Fehler auf der Empfängerseite",
                                              "fail: CRC Fehler bei der KORVAX." + kCr + "Bitte die Konfiguration erneut senden."};
+        QTest::newRow("C R, not C") << QByteArray("C\x03\x00" "CRX", 6)
+                                    << QStringList{"log: Fehler unbekannt",
+                                                   "fail: Kommunikationsfehler" + kCr + "Bitte die Konfiguration erneut senden."};
         QTest::newRow("C X") << QByteArray("C\x03\x00" "CXC", 6)
                              << QStringList{"log: Fehler unbekannt",
                                             "fail: Kommunikationsfehler" + kCr + "Bitte die Konfiguration erneut senden."};
@@ -170,9 +173,17 @@ private slots:
         }
     }
 
+    void swappedChecksumIsReported_data()
+    {
+        QTest::addColumn<char>("kind");
+        QTest::newRow("configuration") << 'S';
+        QTest::newRow("write acknowledgement") << 's';
+    }
+
     void swappedChecksumIsReported()
     {
-        HidReport answer = configAnswer('S');
+        QFETCH(char, kind);
+        HidReport answer = configAnswer(static_cast<unsigned char>(kind));
         const quint16 crc = protocol::ComputeCrc16(answer.data() + 4, 54);
         std::swap(answer[58], answer[59]);
         const quint16 swapped = quint16((crc >> 8) | (crc << 8));
@@ -192,22 +203,62 @@ private slots:
         QCOMPARE(events.size(), 9);
     }
 
+    void matchingMeasurementIsDecodedAndShown_data()
+    {
+        QTest::addColumn<QByteArray>("values");  // bytes R10 to R23
+        QTest::addColumn<bool>("english");       // an English default locale in force
+        QTest::addColumn<quint32>("resistance");
+        QTest::addColumn<double>("temperature");
+        QTest::addColumn<QString>("temperatureText");
+        QTest::addColumn<quint32>("uncompensated");
+        QTest::addColumn<quint32>("compensated");
+        QTest::newRow("30 °C")
+            << QByteArray("\x39\x30\x00\x00" "\x2C\x01" "\x10\x27\x00\x00" "\x0F\x27\x00\x00", 14)
+            << false << quint32(12345) << 30.0 << "30" << quint32(10000) << quint32(9999);
+        QTest::newRow("25,1 °C under an English locale")
+            << QByteArray("\x01\x00\x00\x00" "\xFB\x00" "\x00\x00\x00\x00" "\x01\x00\x00\x00", 14)
+            << true << quint32(1) << 25.1 << "25,1" << quint32(0) << quint32(1);
+        QTest::newRow("upper bytes set")
+            << QByteArray("\x98\xBA\xDC\xFE" "\xFF\xFF" "\x01\x00\x00\x80" "\xFF\xFF\xFF\xFF", 14)
+            << false << quint32(0xFEDCBA98) << 6553.5 << "6553,5" << quint32(0x80000001)
+            << quint32(0xFFFFFFFF);
+    }
+
     void matchingMeasurementIsDecodedAndShown()
     {
+        QFETCH(QByteArray, values);
+        QFETCH(bool, english);
+        QFETCH(quint32, resistance);
+        QFETCH(double, temperature);
+        QFETCH(QString, temperatureText);
+        QFETCH(quint32, uncompensated);
+        QFETCH(quint32, compensated);
+        const QLocale before;
+        if (english)
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
         sim::TransmitterModel model;
         RecordingSink sink;
         sink.reference = referenceFor(model);
-        const HidReport answer = measurementAnswer(model);
+        HidReport answer = measurementAnswer(model);
+        std::copy(values.begin(), values.end(), answer.begin() + 10);
         const QStringList events = handled(answer, sink);
+        QLocale::setDefault(before);
+
         QCOMPARE(events.mid(0, 9),
                  QStringList({"log: Messdaten empfangen", "clear diag", "reference",
-                              "diag: CRC Stimmt mit Konfig überein", "diag: Ohm: 12345",
-                              "diag: Temp: 30", "diag: LF UK: " + QString::number(sink.live.conductivityUncompensated),
-                              "diag: LF Komp.: " + QString::number(sink.live.conductivityCompensated), "live"}));
+                              "diag: CRC Stimmt mit Konfig überein",
+                              "diag: Ohm: " + QString::number(resistance),
+                              "diag: Temp: " + temperatureText,
+                              "diag: LF UK: " + QString::number(uncompensated),
+                              "diag: LF Komp.: " + QString::number(compensated), "live"}));
         QCOMPARE(events.at(9), "log: CRC Empfangen: " + protocol::hex4(answer[30] + 256 * answer[31]));
         QCOMPARE(events.at(10), QStringLiteral("markers"));
-        QCOMPARE(sink.live.temperature, 30.0);
-        QCOMPARE(sink.live.resistance, quint32(12345));
+        QCOMPARE(sink.live.temperature, temperature);
+        QCOMPARE(sink.live.resistance, resistance);
+        QCOMPARE(sink.live.conductivityUncompensated, uncompensated);
+        QCOMPARE(sink.live.conductivityCompensated, compensated);
+        QCOMPARE(sink.live.conductivity(), double(compensated));
         QCOMPARE(sink.live.cellFactor, 1);
         QCOMPARE(sink.live.rangeIndex, 5);
     }

@@ -1,4 +1,7 @@
-// The program as a user starts it: options, the missing display, and the screenshot.
+// The program as a user starts it: options, Qt's own options and arguments it does not
+// know, the missing display, and the screenshot.
+
+#include "app/StartArguments.h"
 
 #include <QImage>
 #include <QProcess>
@@ -39,7 +42,19 @@ Run run(const QStringList& arguments, const QString& home, bool display = true)
     return result;
 }
 
+// The lines of standard error that the program itself wrote (Qt adds its own notes).
+QStringList programLines(const QString& err)
+{
+    QStringList lines;
+    for (const QString& line : err.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("korvax-led: ")))
+            lines << line;
+    return lines;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(app::StartArguments)
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -57,20 +72,128 @@ private slots:
         QVERIFY(help.out.contains(QStringLiteral("--screenshot <file>")));
     }
 
-    void wrongArgumentsAreRefused_data()
+    void startArgumentsAreRead_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")};
-        QTest::newRow("stray argument") << QStringList{QStringLiteral("settings.zev")};
-        QTest::newRow("screenshot without file") << QStringList{QStringLiteral("--screenshot")};
+        QTest::addColumn<app::StartArguments>("expected");
+        const auto with = [](auto change) {
+            app::StartArguments a;
+            change(a);
+            return a;
+        };
+        QTest::newRow("none") << QStringList{} << app::StartArguments{};
+        QTest::newRow("simulate, screenshot")
+            << QStringList{"--simulate", "--screenshot", "x.png"} << with([](auto& a) {
+                   a.simulate = true;
+                   a.screenshot = "x.png";
+               });
+        QTest::newRow("screenshot=") << QStringList{"--screenshot=a b.png"}
+                                     << with([](auto& a) { a.screenshot = "a b.png"; });
+        QTest::newRow("help, version") << QStringList{"-h", "--version"} << with([](auto& a) {
+            a.help = true;
+            a.version = true;
+        });
+        QTest::newRow("file association") << QStringList{"C:\\Anlagen\\Halle 2.ZEV"}
+                                          << with([](auto& a) { a.configFile = "C:\\Anlagen\\Halle 2.ZEV"; });
+        QTest::newRow("file after options") << QStringList{"--simulate", "anlage.zev"}
+                                            << with([](auto& a) {
+                                                   a.simulate = true;
+                                                   a.configFile = "anlage.zev";
+                                               });
+        QTest::newRow("unknown option, then file")
+            << QStringList{"--frobnicate", "anlage.zev"} << with([](auto& a) {
+                   a.unknown = QStringList{"--frobnicate"};
+                   a.configFile = "anlage.zev";
+               });
+        QTest::newRow("file not last") << QStringList{"anlage.zev", "notes.txt"}
+                                       << with([](auto& a) {
+                                              a.unknown = QStringList{"anlage.zev", "notes.txt"};
+                                          });
+        QTest::newRow("two files: the last is kept")
+            << QStringList{"a.zev", "b.zev"} << with([](auto& a) {
+                   a.unknown = QStringList{"a.zev"};
+                   a.configFile = "b.zev";
+               });
+        QTest::newRow("option after the file") << QStringList{"anlage.zev", "-x"}
+                                               << with([](auto& a) {
+                                                      a.unknown = QStringList{"-x"};
+                                                      a.configFile = "anlage.zev";
+                                                  });
+        QTest::newRow("a word with a v is no -v")
+            << QStringList{"-reverse"} << with([](auto& a) { a.unknown = QStringList{"-reverse"}; });
+        QTest::newRow("a dash alone") << QStringList{"-"}
+                                      << with([](auto& a) { a.unknown = QStringList{"-"}; });
+        QTest::newRow("after --, options are plain")
+            << QStringList{"--", "--simulate", "-x.zev"} << with([](auto& a) {
+                   a.unknown = QStringList{"--simulate"};
+                   a.configFile = "-x.zev";
+               });
+        QTest::newRow("screenshot without file")
+            << QStringList{"--screenshot"}
+            << with([](auto& a) { a.usageError = "Missing value after '--screenshot'."; });
     }
 
-    void wrongArgumentsAreRefused()
+    void startArgumentsAreRead()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(app::StartArguments, expected);
+        const app::StartArguments read =
+            app::parseStartArguments(QStringList{"korvax-led"} + arguments);
+        QCOMPARE(read.help, expected.help);
+        QCOMPARE(read.version, expected.version);
+        QCOMPARE(read.simulate, expected.simulate);
+        QCOMPARE(read.screenshot, expected.screenshot);
+        QCOMPARE(read.configFile, expected.configFile);
+        QCOMPARE(read.unknown, expected.unknown);
+        QCOMPARE(read.usageError, expected.usageError);
+    }
+
+    void startArgumentsNeverKeepTheWindowAway_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("-style fusion") << QStringList{"-style", "fusion"} << QStringList{};
+        QTest::newRow("-reverse") << QStringList{"-reverse"} << QStringList{};
+        QTest::newRow("file association") << QStringList{"anlage.zev"} << QStringList{};
+        QTest::newRow("Qt options and a file")
+            << QStringList{"-reverse", "-style", "fusion", "anlage.zev"} << QStringList{};
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate"}
+            << QStringList{"korvax-led: Unbekanntes Startargument wird ignoriert: --frobnicate"};
+        QTest::newRow("stray arguments, one line each")
+            << QStringList{"notes.txt", "-style", "fusion", "-x", "anlage.zev"}
+            << QStringList{"korvax-led: Unbekanntes Startargument wird ignoriert: notes.txt",
+                           "korvax-led: Unbekanntes Startargument wird ignoriert: -x"};
+    }
+
+    // The screenshot shows that the window came up and the program ended on its own.
+    void startArgumentsNeverKeepTheWindowAway()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, named);
+        const QString file = home_.filePath(QStringLiteral("args.png"));
+        QFile::remove(file);
+        const Run result =
+            run(QStringList{"--simulate", "--screenshot", file} + arguments, home_.path());
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(!QImage(file).isNull());
+        QCOMPARE(programLines(result.err), named);
+    }
+
+    void screenshotWithoutFileIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{"--screenshot"};
+        QTest::newRow("after Qt options") << QStringList{"-style", "fusion", "--screenshot"};
+    }
+
+    void screenshotWithoutFileIsRefused()
     {
         QFETCH(QStringList, arguments);
         const Run result = run(arguments, home_.path());
         QCOMPARE(result.exitCode, 2);
-        QVERIFY(result.err.startsWith(QStringLiteral("korvax-led: ")));
+        QCOMPARE(programLines(result.err),
+                 QStringList{"korvax-led: Missing value after '--screenshot'."});
         QVERIFY(result.err.contains(QStringLiteral("--help")));
     }
 
@@ -90,7 +213,8 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         const QImage picture(file);
         QVERIFY(!picture.isNull());
-        QCOMPARE(picture.width(), 543);
+        // 543 pixels or wider, as the fonts need (the main window tests look closer).
+        QVERIFY(picture.width() >= 543);
 
         const Run unwritable = run({QStringLiteral("--simulate"), QStringLiteral("--screenshot"),
                                     home_.filePath(QStringLiteral("missing/folder/main.png"))},

@@ -6,6 +6,7 @@
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
+#include "tools/TForm2.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -51,9 +53,12 @@ private slots:
         QTest::newRow("Set Freq. 100") << "BtnSetFrq"
                                        << report({0, 'B', 8, Z, E, V, 'T', 'f', 0x03, 0xE8, 0});
         QTest::newRow("Lesen") << "BtnLesen" << report({0, 'B', 1, 'R', 'R'});
+        QTest::newRow("Schreiben") << "BtnSchreiben"
+                                   << frametest::asBytes(frameOf(config::DeviceSettings{}));
     }
 
-    // Connected: exactly one report with the command's bytes. Not connected: nothing.
+    // Connected: exactly one report with the command's bytes. Not connected: nothing is
+    // sent and nothing changes, neither polling nor the log nor the dialog.
     void commandButtons()
     {
         QFETCH(QString, button);
@@ -61,8 +66,14 @@ private slots:
         {
             Window w;
             QVERIFY(!w.form.EasyHID1->IsConnected());
-            w.child<QPushButton>(qPrintable(button))->click();
+            QVERIFY(w.form.AutoGetActive());
+            const QStringList log = w.logLines();
+            QTest::mouseClick(w.child<QPushButton>(qPrintable(button)), Qt::LeftButton);
             QCOMPARE(w.api.writeCalls(), 0);
+            QVERIFY(w.form.AutoGetActive());
+            QCOMPARE(w.logLines(), log);
+            QVERIFY(w.windows.Form2().isHidden());
+            QVERIFY(errors_.isEmpty());
         }
         Window w;
         QVERIFY(w.connect());
@@ -342,6 +353,8 @@ private slots:
         w.form.LoadConfigFrame(*frame);
         QCOMPARE(w.pages.FloatSpinEdit_r_max->value(), 5000.0);
         QVERIFY(w.logLines().contains(QStringLiteral("LED rot max in 1/10 µS: 10000000")));
+        // What goes back to the device is the limit, not the number read.
+        QCOMPARE(frametest::le32(*w.form.buildConfigFrame(), 19), 50000);
     }
 
     // Whatever the controls held before, loading a frame restores the settings it was
@@ -401,8 +414,34 @@ private slots:
         c.FloatSpinEdit_piezo_max = 2;
         c.SE_TK_LIN = 2.3;
         QTest::newRow("10 mS") << c;
+
+        // The device's own counts between the steps an edit shows: 20005 tenths of a µS
+        // is 2000.5 µS, shown as a whole number in "5.000µS".
+        config::DeviceSettings d;
+        d.FloatSpinEdit_r_min = 2000.5;
+        d.FloatSpinEdit_g_max = 2999.9;
+        QTest::newRow("5.000 µS between the steps") << d;
+
+        const char* const cellConstants[] = {"ZK 1", "ZK 01", "ZK 001"};
+        QRandomGenerator random(80808);
+        const struct {
+            const char* unit;
+            int first, last;
+        } families[] = {{"mS", 0, 4}, {"µS", 5, 13}, {"nS", 14, 19}};
+        for (const auto& family : families) {
+            for (int i = 0; i < 6; ++i) {
+                const int index = family.first + int(random.bounded(family.last - family.first + 1));
+                const config::DeviceSettings settings = offGridSettings(random, index);
+                QTest::addRow("random %s %d: %s, %s", family.unit, i,
+                              qPrintable(config::measuringRanges()[size_t(index)].caption),
+                              cellConstants[settings.cellConstant])
+                    << settings;
+            }
+        }
     }
 
+    // A read never invents a difference: the frame built after a load is the frame loaded,
+    // so its checksum is the device's own.
     void frameLoadsBackThroughTheControls()
     {
         QFETCH(config::DeviceSettings, settings);
@@ -415,7 +454,46 @@ private slots:
         QCOMPARE(describe(w.pages.readSettings()), describe(settings));
         const std::optional<protocol::HidReport> again = w.form.buildConfigFrame();
         QVERIFY(again);
+        QCOMPARE(frametest::asBytes(*again).mid(4, 54).toHex(' '),
+                 frametest::asBytes(frame).mid(4, 54).toHex(' '));
         QCOMPARE(frametest::asBytes(*again), frametest::asBytes(frame));
+        // Each edit still shows its value with its own decimals.
+        for (const config::FloatSpinEdit* edit : w.pages.switchPointEdits())
+            QCOMPARE(edit->text(), edit->locale().toString(edit->value(), 'f', edit->decimals()));
+    }
+
+    // A loaded value stands only while the edit shows it: what the operator types, or an
+    // arrow key, is taken as shown.
+    void operatorEntryIsTakenAsShown()
+    {
+        Window w;
+        config::DeviceSettings loaded;
+        loaded.FloatSpinEdit_r_min = 2000.5;
+        w.form.LoadConfigFrame(frameOf(loaded));
+        config::FloatSpinEdit* edit = w.pages.FloatSpinEdit_r_min;
+        QCOMPARE(edit->settingValue(), 2000.5);
+        QCOMPARE(edit->text(), edit->locale().toString(edit->value(), 'f', 0));
+
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("2500"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->settingValue(), 2500.0);
+        QCOMPARE(frametest::le32(*w.form.buildConfigFrame(), 15), 25000);
+
+        w.form.LoadConfigFrame(frameOf(loaded));
+        QCOMPARE(frametest::le32(*w.form.buildConfigFrame(), 15), 20005);
+        const double shown = edit->value();
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(edit->value(), shown + 1);
+        QCOMPARE(edit->settingValue(), shown + 1);
+        QCOMPARE(frametest::le32(*w.form.buildConfigFrame(), 15), qint32(10 * (shown + 1)));
+
+        // A range that changes the edit's value or decimals ends the loaded value too.
+        w.form.LoadConfigFrame(frameOf(loaded));
+        w.pages.CB_Messbereich->setCurrentIndex(0);  // "200mS": one decimal, at most 199
+        QCOMPARE(edit->settingValue(), edit->value());
+        QCOMPARE(edit->value(), 199.0);
     }
 
     // The switch points are converted with the cell constant the controls keep when the

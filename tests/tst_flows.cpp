@@ -179,6 +179,65 @@ private slots:
         QVERIFY(!bench.form().AutoGetActive());
     }
 
+    void errorAnswerLeavesAHiddenDialogHidden_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("dialogText");
+        QTest::newRow("E") << QByteArray("C\x03\x00" "E", 4)
+                           << "Kommunikationsfehler\nBitte die Konfiguration erneut senden.";
+        QTest::newRow("C R C") << QByteArray("C\x03\x00" "CRC", 6)
+                               << "CRC Fehler bei der KORVAX.\nBitte die Konfiguration erneut senden.";
+        QTest::newRow("s, length 56") << QByteArray("C\x38\x00" "s\x01\x01", 6)
+                                      << "Die Länge der Antwort stimmt nicht. Erwartet: 57, empfangen: 56";
+    }
+
+    // An error answer with no read or write under way (or after the operator closed the
+    // dialog) is noted in the dialog, which stays out of the way until it is opened again.
+    void errorAnswerLeavesAHiddenDialogHidden()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, dialogText);
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.dialog().isHidden());
+        protocol::HidReport answer{};
+        std::copy(head.begin(), head.end(), answer.begin());
+        bench.form().EasyHID1RecvData(answer.data(), 64);
+        QVERIFY(bench.dialog().isHidden());
+        QCOMPARE(bench.dialog().Log->toPlainText(), dialogText);
+
+        // The same after a read whose dialog the operator closed.
+        bench.transmitter.injectFault({SimulatedTransmitter::Fault::DropAnswer});
+        bench.click("BtnLesen");
+        QVERIFY(bench.dialog().isVisible());
+        QTest::mouseClick(bench.dialog().Button1, Qt::LeftButton);
+        QVERIFY(bench.dialog().isHidden());
+        bench.form().EasyHID1RecvData(answer.data(), 64);
+        QVERIFY(bench.dialog().isHidden());
+    }
+
+    // Settings that the edits show rounded, read from the device: the next measurement
+    // finds the device's configuration unchanged, so no warning and the live values come.
+    void readBetweenTheStepsMeasuresWithoutWarning()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QRandomGenerator random(4711);
+        config::DeviceSettings stored = offGridSettings(random, 5);  // "5.000µS"
+        stored.FloatSpinEdit_r_min = 2000.5;
+        bench.transmitter.setStoredConfig(configOf(stored));
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.shown(), stored);
+        bench.form().setAutoGetActive(false);
+
+        bench.click("BtnGetMesswert");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
+        QVERIFY(bench.windows->Form3().isHidden());
+        QVERIFY(bench.form().findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+            QStringLiteral("CRC Stimmt mit Konfig überein")));
+    }
+
     void matchingMeasurementIsDecoded()
     {
         Bench bench;

@@ -4,6 +4,7 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/Preferences.h"
+#include "app/StartArguments.h"
 #include "app/TForm1.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm5.h"
@@ -11,7 +12,14 @@
 #include <QAction>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,8 +45,55 @@ QString panel(TForm1& form, int index)
 bool usbTabVisible(TForm1& form)
 {
     auto* pages = child<QTabWidget>(form, "PageControl1");
-    return pages->isTabVisible(pages->indexOf(child<QWidget>(form, "TabSheet8")));
+    const int index = pages->indexOf(child<QWidget>(form, "TabSheet8"));
+    return index >= 0 && pages->isTabVisible(index);
 }
+
+QStringList tabTitles(const QTabWidget* pages)
+{
+    QStringList titles;
+    for (int i = 0; i < pages->count(); ++i)
+        titles << pages->tabText(i);
+    return titles;
+}
+
+// Every tab of the strip lies whole inside the strip's visible area, no scroll arrow
+// covers it, and its title is not shortened.
+void verifyTabsWhole(const QTabWidget* pages)
+{
+    const QTabBar* bar = pages->tabBar();
+    QVERIFY(pages->rect().contains(QRect(bar->mapTo(pages, QPoint()), bar->size())));
+    QList<QRect> arrows;
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        if (arrow->isVisible())
+            arrows << arrow->geometry();
+    for (int i = 0; i < pages->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        const QString what = pages->objectName() + QStringLiteral(" tab ") + pages->tabText(i);
+        QVERIFY2(bar->rect().contains(tab), qPrintable(what));
+        for (const QRect& arrow : arrows)
+            QVERIFY2(!arrow.intersects(tab), qPrintable(what + QStringLiteral(" under an arrow")));
+        QVERIFY2(tab.width() > bar->fontMetrics().horizontalAdvance(pages->tabText(i)),
+                 qPrintable(what + QStringLiteral(" shortened")));
+    }
+}
+
+// The main window as the operator meets it: shown, in front, with the given service value.
+struct ShownWindow {
+    explicit ShownWindow(const QVariant& intern, bool plugged = true) : device(plugged)
+    {
+        TestHome::store(QStringLiteral("intern"), intern);
+        windows = std::make_unique<AppWindows>(device);
+        form().show();
+        form().activateWindow();
+        exposed = QTest::qWaitForWindowActive(&form());
+    }
+    TForm1& form() { return windows->Form1(); }
+
+    sim::SimulatedTransmitter device;
+    std::unique_ptr<AppWindows> windows;
+    bool exposed = false;
+};
 
 // The six service controls, each visible or not.
 QList<bool> serviceControls(TForm1& form)
@@ -224,18 +279,218 @@ private slots:
                  QStringLiteral("Version: ") + QStringLiteral(KORVAX_VERSION));
         QVERIFY(QString::fromLatin1(KORVAX_VERSION).count(QLatin1Char('.')) == 3);
 
-        auto* pages = child<QTabWidget>(form, "PageControl1");
-        QStringList titles;
-        for (int i = 0; i < pages->count(); ++i)
-            titles << pages->tabText(i);
-        QCOMPARE(titles, QStringList({"Einstellungen", "LEDs", "Relais", "Akustischer Signalgeber",
-                                      "Analogausgang", "USB", "Live", "Hilfe"}));
-        QVERIFY(!pages->isTabVisible(7));
-        auto* lower = child<QTabWidget>(form, "PageControl2");
-        QCOMPARE(lower->tabText(0), QStringLiteral("Leitwert"));
-        QCOMPARE(lower->tabText(1), QStringLiteral("Temperatur"));
-        QVERIFY(!lower->isTabVisible(2));
         QVERIFY(!child<QAction>(form, "Speichern1")->isEnabled());
+        // The pages whose tabs are never shown exist all the same.
+        QVERIFY(child<QWidget>(form, "TabSheet7")->isHidden());
+        QVERIFY(child<QPlainTextEdit>(form, "Memo1")->isHidden());
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("menu") << "Datei1" << "Datei";
+        QTest::newRow("Öffnen") << "ffnen1" << "Öffnen";
+        QTest::newRow("Speichern") << "Speichern1" << "Speichern";
+        QTest::newRow("Speichern unter") << "Speichernunter1" << "Speichern unter";
+        QTest::newRow("Beenden") << "Beenden1" << "Beenden";
+        QTest::newRow("group") << "GroupBox7" << "Datenübermittlung";
+        QTest::newRow("Schreiben") << "BtnSchreiben" << "Schreiben";
+        QTest::newRow("Lesen") << "BtnLesen" << "Lesen";
+        QTest::newRow("Drucken") << "BtnDrucken" << "Drucken";
+        QTest::newRow("Report Setup") << "BtnReportEdit" << "Report Setup";
+        QTest::newRow("Rechner") << "ButtonRechner" << "Rechner";
+        QTest::newRow("Log") << "BtnLog" << "Log";
+        QTest::newRow("K") << "BtnKunde" << "K";
+    }
+
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        sim::SimulatedTransmitter device(false);
+        AppWindows windows(device);
+        QObject* found = windows.Form1().findChild<QObject*>(name);
+        QVERIFY2(found, qPrintable(name));
+        if (auto* menu = qobject_cast<QMenu*>(found))
+            QCOMPARE(menu->title(), caption);
+        else if (auto* action = qobject_cast<QAction*>(found))
+            QCOMPARE(action->text(), caption);
+        else if (auto* group = qobject_cast<QGroupBox*>(found))
+            QCOMPARE(group->title(), caption);
+        else if (auto* button = qobject_cast<QPushButton*>(found))
+            QCOMPARE(button->text(), caption);
+        else
+            QFAIL("no caption to compare");
+    }
+
+    // The menu's entries in their order, the separator before "Beenden"; the buttons of
+    // "Datenübermittlung" from left to right in the service view.
+    void menuAndButtonOrder()
+    {
+        ShownWindow shown(prefs::kServiceModeCode, false);
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        QStringList entries;
+        for (const QAction* action : child<QMenu>(form, "Datei1")->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(entries, QStringList({"Öffnen", "Speichern", "Speichern unter", "-", "Beenden"}));
+
+        QList<QPushButton*> buttons = child<QGroupBox>(form, "GroupBox7")->findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+        QStringList order;
+        for (const QPushButton* button : buttons)
+            order << button->text();
+        QCOMPARE(order, QStringList({"Schreiben", "Lesen", "Drucken", "Report Setup", "Rechner",
+                                     "Log", "K"}));
+    }
+
+    void tabStripShowsEveryTabWhole_data()
+    {
+        QTest::addColumn<QVariant>("intern");
+        QTest::addColumn<bool>("kunde");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList ordinary{"Einstellungen", "LEDs", "Relais", "Akustischer Signalgeber",
+                                   "Analogausgang", "Live"};
+        QStringList service = ordinary;
+        service.insert(5, QStringLiteral("USB"));
+        QTest::newRow("ordinary view") << QVariant() << false << ordinary;
+        QTest::newRow("service mode") << QVariant(prefs::kServiceModeCode) << false << service;
+        QTest::newRow("service mode after K") << QVariant(prefs::kServiceModeCode) << true << ordinary;
+    }
+
+    // Each tab in turn, clicked where the operator sees it: the strip never scrolls a tab
+    // out of reach or under its arrows.
+    void tabStripShowsEveryTabWhole()
+    {
+        QFETCH(QVariant, intern);
+        QFETCH(bool, kunde);
+        QFETCH(QStringList, titles);
+        ShownWindow shown(intern);
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        if (kunde)
+            QTest::mouseClick(child<QPushButton>(form, "BtnKunde"), Qt::LeftButton);
+        auto* pages = child<QTabWidget>(form, "PageControl1");
+        QCOMPARE(tabTitles(pages), titles);
+        verifyTabsWhole(pages);
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int i = 0; i < pages->count(); ++i) {
+            QTabBar* bar = pages->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QCOMPARE(pages->currentIndex(), i);
+            QVERIFY(pages->currentWidget()->isVisible());
+            verifyTabsWhole(pages);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Back to the first tab from the last one, in one click.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        QCOMPARE(pages->currentIndex(), 0);
+
+        auto* lower = child<QTabWidget>(form, "PageControl2");
+        QCOMPARE(tabTitles(lower), QStringList({"Leitwert", "Temperatur"}));
+        verifyTabsWhole(lower);
+    }
+
+    void windowGeometry_data()
+    {
+        QTest::addColumn<QVariant>("intern");
+        QTest::newRow("ordinary view") << QVariant();
+        QTest::newRow("service mode") << QVariant(prefs::kServiceModeCode);
+    }
+
+    // 543 x 722 below the menu bar, wider exactly as far as the tabs or the buttons need
+    // with this platform's fonts, and centred on the screen.
+    void windowGeometry()
+    {
+        QFETCH(QVariant, intern);
+        ShownWindow shown(intern);
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        QCOMPARE(form.width(), qMax(543, form.minimumSizeHint().width()));
+        QCOMPARE(form.height() - form.menuBar()->height(), 722);
+        QCOMPARE(child<QTabWidget>(form, "PageControl1")->height(), 408);
+        auto* group = child<QGroupBox>(form, "GroupBox7");
+        QCOMPARE(group->height(), 76);
+        QCOMPARE(group->mapTo(form.centralWidget(), QPoint(0, group->height())).y(),
+                 form.centralWidget()->height());  // at the bottom, above the status bar
+
+        const QPoint offset =
+            form.frameGeometry().center() - form.screen()->availableGeometry().center();
+        // Rounding of the two centres aside: the window grew before it was centred.
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+                 qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+
+        // Every button of the view whole inside its group, its caption within it, none on
+        // top of another.
+        QList<QRect> taken;
+        for (const QPushButton* button : group->findChildren<QPushButton*>()) {
+            if (button->isHidden())
+                continue;
+            const QRect place = button->geometry();
+            QVERIFY2(group->contentsRect().contains(place), qPrintable(button->text()));
+            QVERIFY2(place.width() > button->fontMetrics().horizontalAdvance(button->text()),
+                     qPrintable(button->text()));
+            for (const QRect& other : taken)
+                QVERIFY2(!other.intersects(place), qPrintable(button->text()));
+            taken << place;
+        }
+        QCOMPARE(taken.size(), intern.isValid() ? 7 : 3);
+        const int widths[] = {10, 200, 100};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(child<QLabel>(form, qPrintable(QStringLiteral("StatusPanel%1").arg(i)))->width(),
+                     widths[i]);
+        auto* product = child<QLabel>(form, "StatusPanel3");
+        QCOMPARE(product->maximumWidth(), 250);
+        QVERIFY(product->geometry().right() < form.statusBar()->width());
+    }
+
+    // Leaving the page control for another control of the window refreshes, as the log
+    // window shows; moving inside it, or between outside controls, does not.
+    void leavingThePageControlRefreshes()
+    {
+        ShownWindow shown(QVariant(), false);
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        QPlainTextEdit* trace = shown.windows->Form5().MemoLog;
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(form, "StartTimer")->isActive(), 10000);
+        trace->clear();
+        const QString exitLine = QStringLiteral("UpdatePanel von: PageControl1Exit");
+
+        QTest::mouseClick(child<QWidget>(form, "FSE_ZK"), Qt::LeftButton);
+        QVERIFY(child<QWidget>(form, "FSE_ZK")->hasFocus());
+        QTest::mouseClick(child<QWidget>(form, "SE_TK_LIN"), Qt::LeftButton);
+        QVERIFY(child<QWidget>(form, "SE_TK_LIN")->hasFocus());
+        QCOMPARE(trace->toPlainText(), QString());
+
+        QTest::mouseClick(child<QPushButton>(form, "BtnLesen"), Qt::LeftButton);
+        QVERIFY(child<QPushButton>(form, "BtnLesen")->hasFocus());
+        QCOMPARE(trace->toPlainText(), exitLine);
+        QTest::mouseClick(child<QPushButton>(form, "BtnSchreiben"), Qt::LeftButton);
+        QCOMPARE(trace->toPlainText(), exitLine);
+
+        QTest::mouseClick(child<QWidget>(form, "FSE_ZK"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, "BtnLesen"), Qt::LeftButton);
+        QCOMPARE(trace->toPlainText(), exitLine + QLatin1Char('\n') + exitLine);
+    }
+
+    void startArgumentsReachTheWindow()
+    {
+        sim::SimulatedTransmitter device(false);
+        AppWindows windows(device);
+        TForm1& form = windows.Form1();
+        QCOMPARE(form.StartConfigFile(), QString());
+        form.setStartArguments(app::parseStartArguments(
+            {"korvax-led", "--frobnicate", "notes.txt", "Anlage 3.zev"}));
+        QCOMPARE(form.StartConfigFile(), QStringLiteral("Anlage 3.zev"));
+        const QStringList lines = logLines(form);
+        QVERIFY(lines.contains(QStringLiteral("Unbekanntes Startargument wird ignoriert: --frobnicate")));
+        QVERIFY(lines.contains(QStringLiteral("Unbekanntes Startargument wird ignoriert: notes.txt")));
+        QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("Anlage 3.zev")));
     }
 
     void closeReportsPreferencesThatCannotBeWritten()

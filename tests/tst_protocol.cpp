@@ -97,7 +97,10 @@ void TestProtocol::hexDump_data()
                        " 49" + QString(21, ' ') + " : I" + QString(7, ' ')};
     QTest::newRow("exactly eight")
         << bytes({0xFF, 0xAB, 0x20, 0x7E, 0x7F, 0x80, 0x0A, 0x30})
-        << QStringList{" FF AB 20 7E 7F 80 0A 30 : .. ~." + QString(QChar(0x80)) + ".0"};
+        << QStringList{QStringLiteral(" FF AB 20 7E 7F 80 0A 30 : .. ~.€.0")};
+    QTest::newRow("euro sign among the high bytes")
+        << bytes({0x7F, 0x80, 0x81, 0x9F, 0xA0, 0xA4, 0xE4, 0x80})
+        << QStringList{QStringLiteral(" 7F 80 81 9F A0 A4 E4 80 : .€.....€")};
 }
 
 void TestProtocol::hexDump()
@@ -123,8 +126,11 @@ void TestProtocol::hexDumpTextReplacesUnprintableBytes()
         QCOMPARE(line.size(), 8 * 3 + 3 + 8);
         QCOMPARE(line.mid(i % 8 * 3, 3), QStringLiteral(" %1").arg(i, 2, 16, QChar('0')).toUpper());
         const QChar shown = line.at(27 + i % 8);
-        const bool kept = (i >= 0x20 && i <= 0x7E) || i == 0x80;
-        QCOMPARE(shown, kept ? QChar(i) : QChar('.'));
+        // 0x80 is the euro sign of the Windows code page 1252; the other high bytes are dots.
+        const QChar expected = i == 0x80                ? QChar(0x20AC)
+                               : i >= 0x20 && i <= 0x7E ? QChar(i)
+                                                        : QChar('.');
+        QCOMPARE(shown, expected);
     }
 
     QStringList frameLines;

@@ -273,6 +273,84 @@ private slots:
         QCOMPARE(p.eLabel7->text(), config::ActiveRange.unit);
     }
 
+    // With no range selected, ActiveRange and the limits stay as they were and every cell
+    // constant may be chosen.
+    void noRangeSelected()
+    {
+        Window w;
+        SettingsPages& p = w.pages;
+        p.CB_Messbereich->setCurrentIndex(11);  // "50µS": "ZK 1" disabled, ZK 001 selected
+        const config::TActiveRange before = config::ActiveRange;
+        const double redMax = p.FloatSpinEdit_r_max->maximum();
+        QCOMPARE(enabledMask(p), QStringLiteral("011"));
+
+        p.CB_Messbereich->setCurrentIndex(-1);
+
+        QCOMPARE(config::ActiveRange.fullScale, before.fullScale);
+        QCOMPARE(config::ActiveRange.decimals, before.decimals);
+        QCOMPARE(config::ActiveRange.nanoSiemensPerUnit, before.nanoSiemensPerUnit);
+        QCOMPARE(config::ActiveRange.unit, before.unit);
+        QCOMPARE(enabledMask(p), QStringLiteral("111"));
+        QCOMPARE(colourMask(p), QStringLiteral("..."));
+        QCOMPARE(p.cellConstantSelection(), 2);
+        QCOMPARE(p.FloatSpinEdit_r_max->maximum(), redMax);
+        QCOMPARE(p.FloatSpinEdit_r_max->decimals(), 2);
+        QCOMPARE(p.eLabel1->text(), QStringLiteral("µS"));
+    }
+
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QString>("keys");  // "#" is the keypad's decimal key
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("45.5 on 500µS") << "FloatSpinEdit_r_min" << 8 << "45.5" << 45.5 << "45,5";
+        QTest::newRow("45,5 on 500µS") << "FloatSpinEdit_r_min" << 8 << "45,5" << 45.5 << "45,5";
+        QTest::newRow("keypad 45#5") << "FloatSpinEdit_r_min" << 8 << "45#5" << 45.5 << "45,5";
+        QTest::newRow("-1.5 trim") << "FSE_ZK" << 5 << "-1.5" << -1.5 << "-1,5";
+        QTest::newRow("2.5 linear") << "SE_TK_LIN" << 5 << "2.5" << 2.5 << "2,5";
+        QTest::newRow("2.55 on 10µS") << "FloatSpinEdit_g_max" << 13 << "2.55" << 2.55 << "2,55";
+        // Whole numbers refuse both separators; the digits after one follow on.
+        QTest::newRow("4500,5 on 5.000µS") << "FloatSpinEdit_r_min" << 5 << "4500,5" << 4500.0
+                                           << "4500";
+        QTest::newRow("4500.5 on 5.000µS") << "FloatSpinEdit_r_min" << 5 << "4500.5" << 4500.0
+                                           << "4500";
+        QTest::newRow("2.5 on 5.000µS") << "FloatSpinEdit_g_max" << 5 << "2.5" << 25.0 << "25";
+        QTest::newRow("frequency 1.000") << "SpinEditFreq1" << 5 << "1.000" << 1000.0 << "1000";
+        QTest::newRow("frequency 12,5") << "SpinEditFreq1" << 5 << "12,5" << 125.0 << "125";
+    }
+
+    // Typed as the operator types: select everything, the keys, Enter.
+    void typedNumbers()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, range);
+        QFETCH(QString, keys);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        Window w;
+        w.pages.CB_Messbereich->setCurrentIndex(range);
+        auto* box = w.child<QAbstractSpinBox>(qPrintable(edit));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('#'))
+                QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClick(box, key.toLatin1());
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+
+        QCOMPARE(box->text(), shown);
+        if (auto* real = qobject_cast<config::FloatSpinEdit*>(box)) {
+            QCOMPARE(real->value(), value);
+            QCOMPARE(real->settingValue(), value);
+        } else {
+            QCOMPARE(qobject_cast<QSpinBox*>(box)->value(), int(value));
+        }
+    }
+
     // The program's number format holds in the spin edits even when the default locale is
     // another one.
     void numbersShowADecimalComma()

@@ -13,7 +13,8 @@ const Message* const kAll[] = {
     &rserneutsenden, &rsaktiviert, &rsdeaktiviert, &rsquellelf, &rsquelletemp, &rsfunktionsp,
     &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rskonfigurationsdatei,
     &rsdateinichtlesbar, &rsdateizugross, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
-    &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsmessbereichdatei, &rstimeout,
+    &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsmessbereichdatei, &rsunbekanntesargument,
+    &rstimeout,
 };
 
 QHash<QString, QString>& translations()

@@ -66,6 +66,7 @@ KORVAX_MESSAGE(rspiezoverzein, "Die Einschaltverzögerung des Signalgebers ist k
 KORVAX_MESSAGE(rspiezoverzaus, "Die Ausschaltverzögerung des Signalgebers ist keine ganze Zahl von 0 bis 255.")
 KORVAX_MESSAGE(rsnichtgespeichert, "Die Konfiguration wurde nicht gespeichert.")
 KORVAX_MESSAGE(rsmessbereichdatei, "Messbereich %1 aus der Datei ist ungültig, die Auswahl bleibt.")
+KORVAX_MESSAGE(rsunbekanntesargument, "Unbekanntes Startargument wird ignoriert: ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -1,10 +1,12 @@
 #include "app/TForm1.h"
 
+#include "app/FocusExitWatcher.h"
 #include "app/Form1Answers.h"
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
+#include "app/WindowLayout.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFileActions.h"
 #include "config/ConfigFrameLoader.h"
@@ -29,7 +31,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -88,8 +89,9 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     connect(StartTimer, &QTimer::timeout, this, &TForm1::StartTimerTimer);
     StartTimer->start();
 
-    placeOnScreen();
     FormCreate();
+    // After the create handler: the service controls it shows may need a wider window.
+    placeOnScreen();
 }
 
 TForm1::~TForm1()
@@ -139,7 +141,8 @@ void TForm1::buildPages()
 {
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->setFixedHeight(kPageControl1Height);
-    PageControl1->setUsesScrollButtons(true);
+    ui::keepTabsWhole(*PageControl1);
+    new ui::FocusExitWatcher(PageControl1, [this] { PageControl1Exit(); });
 
     auto* einstellungen = named(new QWidget(PageControl1), "TabSheet1");
     auto* settingsColumn = new QVBoxLayout(einstellungen);
@@ -167,14 +170,13 @@ void TForm1::buildPages()
     PageControl1->addTab(relais, QStringLiteral("Relais"));
     PageControl1->addTab(signalgeber, QStringLiteral("Akustischer Signalgeber"));
     PageControl1->addTab(analogausgang, QStringLiteral("Analogausgang"));
+    // "USB" joins the strip before "Live" only in the service mode; "Hilfe" never does.
     TabSheet8 = buildUsbPage();
-    PageControl1->addTab(TabSheet8, QStringLiteral("USB"));
     livePage_ = named(new LivePage(PageControl1), "TabSheet6");
     PageControl1->addTab(livePage_, QStringLiteral("Live"));
-    const int hilfe = PageControl1->addTab(named(new QWidget(PageControl1), "TabSheet7"),
-                                           QStringLiteral("Hilfe"));
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet8), false);
-    PageControl1->setTabVisible(hilfe, false);
+    ui::setPageShown(*PageControl1, *TabSheet8, QStringLiteral("USB"), livePage_, false);
+    ui::setPageShown(*PageControl1, *named(new QWidget(PageControl1), "TabSheet7"),
+                     QStringLiteral("Hilfe"), nullptr, false);
 
     connect(livePage_->SB_Autoget, &QToolButton::clicked, this, &TForm1::SB_AutogetClick);
     connect(livePage_->BtnGetMesswert, &QPushButton::clicked, this, &TForm1::BtnGetMesswertClick);
@@ -190,10 +192,11 @@ void TForm1::buildPages()
             &TForm1::Panel_LFPaint);
     connect(scaleGraphs_->Panel_Temperatur, &view::ScalePanel::paintRequested, this,
             &TForm1::Panel_TemperaturPaint);
+    ui::keepTabsWhole(*PageControl2);
+    // The diagnostic list is never shown, so its page stays out of the strip.
     Memo1 = named(new QPlainTextEdit(PageControl2), "Memo1");
     Memo1->setReadOnly(true);
-    const int memoPage = PageControl2->addTab(Memo1, QString());
-    PageControl2->setTabVisible(memoPage, false);
+    ui::setPageShown(*PageControl2, *Memo1, QString(), nullptr, false);
 }
 
 QWidget* TForm1::buildUsbPage()
@@ -288,18 +291,14 @@ void TForm1::buildStatusBar()
 
 void TForm1::placeOnScreen()
 {
-    // The client area is 543 x 722 below the menu bar.
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = this->screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // The client area is 543 x 722 below the menu bar, wider where the tabs or the buttons
+    // of this platform's fonts need it.
+    ui::fitAndCentre(*this, QSize(kClientWidth, kClientHeight));
 }
 
 void TForm1::setServiceControlsVisible(bool visible)
 {
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet8), visible);
+    ui::setPageShown(*PageControl1, *TabSheet8, QStringLiteral("USB"), livePage_, visible);
     livePage_->Memo3->setVisible(visible);
     BtnReportEdit->setVisible(visible);
     ButtonRechner->setVisible(visible);
@@ -367,6 +366,13 @@ void TForm1::SprachwahlChange()
     if (Sprachwahl->currentIndex() >= 0)
         languageIndex_ = Sprachwahl->currentIndex();
     setWindowTitle(msg::rs(msg::rsname) + QLatin1Char(' ') + GetProgramVersion());
+}
+
+void TForm1::setStartArguments(const app::StartArguments& arguments)
+{
+    startConfigFile_ = arguments.configFile;
+    for (const QString& argument : arguments.unknown)
+        logLine(app::unknownArgumentLine(argument));
 }
 
 void TForm1::ApplyMeasuringRange()
@@ -455,6 +461,11 @@ void TForm1::BtnLogClick()
 {
     if (Form5)
         tools::showWindow(*Form5);
+}
+
+void TForm1::PageControl1Exit()
+{
+    UpdatePanel(QStringLiteral("PageControl1Exit"));
 }
 
 void TForm1::BtnClearClick()

@@ -6,6 +6,7 @@
 // Every control carries its documented name as object name, so tests find it with
 // findChild<>().
 
+#include "app/StartArguments.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/HidReport.h"
@@ -93,6 +94,12 @@ public:
     // file dropped onto the window or named at start. False when the file was refused.
     bool openConfigFile(const QString& path);
 
+    // What the program was started with: every argument it does not know is named in
+    // Memo_Log, and a configuration file given at start is kept for StartConfigFile().
+    void setStartArguments(const app::StartArguments& arguments);
+    // The ".zev" file named at start, not opened yet; empty when none was given.
+    QString StartConfigFile() const { return startConfigFile_; }
+
     // Where operator errors go. Empty: a message box. Tests set it to capture the text.
     inline static std::function<void(const QString&)> errorSink;
 
@@ -111,6 +118,7 @@ public slots:
     void SprachwahlChange();
     void Panel_LFPaint();
     void Panel_TemperaturPaint();
+    void PageControl1Exit();
 
     void BtnGetMesswertClick();
     void BtnGetVersionClick();
@@ -161,6 +169,7 @@ private:
     std::unique_ptr<protocol::AnswerSink> answerSink_;
     protocol::LiveValues liveValues_;
 
+    QString startConfigFile_;
     int internValue_ = 0;
     int languageIndex_ = 0;
     bool autoGetActive_ = false;

@@ -50,30 +50,30 @@ void loadConfigFileValues(SettingsPages& pages, const ConfigFileValues& v,
         log(msg::rs(msg::rsmessbereichdatei).arg(v.rangeIndex));
     applyMeasuringRange();
 
-    pages.FSE_ZK->setValue(v.cellConstantTrim);
-    pages.SE_TK_LIN->setValue(v.linearCoefficient);
+    pages.FSE_ZK->loadValue(v.cellConstantTrim);
+    pages.SE_TK_LIN->loadValue(v.linearCoefficient);
     setRadioButton(pages.RB_RT_20, v.reference20);
     setRadioButton(pages.RB_RT_25, v.reference25);
     setRadioButton(pages.RB_TK_NAT, v.naturalCompensation);
     setRadioButton(pages.RB_TK_LIN, v.linearCompensation);
 
-    pages.FloatSpinEdit_r_min->setValue(v.redLower);
-    pages.FloatSpinEdit_r_max->setValue(v.redUpper);
-    pages.FloatSpinEdit_g_min->setValue(v.greenLower);
-    pages.FloatSpinEdit_g_max->setValue(v.greenUpper);
+    pages.FloatSpinEdit_r_min->loadValue(v.redLower);
+    pages.FloatSpinEdit_r_max->loadValue(v.redUpper);
+    pages.FloatSpinEdit_g_min->loadValue(v.greenLower);
+    pages.FloatSpinEdit_g_max->loadValue(v.greenUpper);
 
     // The source first: it decides the limits of the relay's switch points.
     selectOfTwo(pages.CB_relias_quelle, v.relaySource);
     selectOfTwo(pages.CB_relais_funktion, v.relayFunction);
-    pages.FloatSpinEdit_relais_min->setValue(v.relayLower);
-    pages.FloatSpinEdit_relais_max->setValue(v.relayUpper);
+    pages.FloatSpinEdit_relais_min->loadValue(v.relayLower);
+    pages.FloatSpinEdit_relais_max->loadValue(v.relayUpper);
     pages.edit_relais_verz_ein->setText(QString::number(v.relayDelayOn));
     pages.edit_relais_verz_aus->setText(QString::number(v.relayDelayOff));
     pages.CB_Relais_Invert->setChecked(v.relayInverted);
 
     pages.cbPiezoAktiv->setChecked(v.piezoActive);
-    pages.FloatSpinEdit_piezo_min->setValue(v.piezoLower);
-    pages.FloatSpinEdit_piezo_max->setValue(v.piezoUpper);
+    pages.FloatSpinEdit_piezo_min->loadValue(v.piezoLower);
+    pages.FloatSpinEdit_piezo_max->loadValue(v.piezoUpper);
     pages.edit_piezo_verz_ein->setText(QString::number(v.piezoDelayOn));
     pages.edit_piezo_verz_aus->setText(QString::number(v.piezoDelayOff));
     pages.cb_piezo_alarm->setChecked(v.piezoAlarm);

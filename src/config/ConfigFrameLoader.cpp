@@ -41,8 +41,8 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
         selectItem(pages.CB_Messbereich, frame.rangeIndex);
     applyMeasuringRange();
 
-    pages.SE_TK_LIN->setValue(frame.tkLinTenths / 10.0);
-    pages.FSE_ZK->setValue(frame.zkTenths / 10.0);
+    pages.SE_TK_LIN->loadValue(frame.tkLinTenths / 10.0);
+    pages.FSE_ZK->loadValue(frame.zkTenths / 10.0);
 
     // Read range and cell constant afresh for every point: change handlers that run on
     // the way may apply the range again.
@@ -54,21 +54,21 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
         log(QString::fromUtf8(text) + QString::number(n));
     };
 
-    pages.FloatSpinEdit_r_min->setValue(fromDevice(frame.redMin));
+    pages.FloatSpinEdit_r_min->loadValue(fromDevice(frame.redMin));
     logValue("LED rot min in 1/10 µS: ", frame.redMin);
-    pages.FloatSpinEdit_r_max->setValue(fromDevice(frame.redMax));
+    pages.FloatSpinEdit_r_max->loadValue(fromDevice(frame.redMax));
     logValue("LED rot max in 1/10 µS: ", frame.redMax);
-    pages.FloatSpinEdit_g_min->setValue(fromDevice(frame.greenMin));
+    pages.FloatSpinEdit_g_min->loadValue(fromDevice(frame.greenMin));
     logValue("LED gruen min in 1/10 µS: ", frame.greenMin);
-    pages.FloatSpinEdit_g_max->setValue(fromDevice(frame.greenMax));
+    pages.FloatSpinEdit_g_max->loadValue(fromDevice(frame.greenMax));
     logValue("LED gruen max in 1/10 µS: ", frame.greenMax);
 
     pages.cbPiezoAktiv->setChecked(frame.piezoActive);
     pages.cb_piezo_alarm->setChecked(frame.piezoAlarm);
     logValue("Piezo min in 1/10 µS: ", frame.piezoMin);
-    pages.FloatSpinEdit_piezo_min->setValue(fromDevice(frame.piezoMin));
+    pages.FloatSpinEdit_piezo_min->loadValue(fromDevice(frame.piezoMin));
     logValue("Piezo max in 1/10 µS: ", frame.piezoMax);
-    pages.FloatSpinEdit_piezo_max->setValue(fromDevice(frame.piezoMax));
+    pages.FloatSpinEdit_piezo_max->loadValue(fromDevice(frame.piezoMax));
     pages.edit_piezo_verz_ein->setText(QString::number(frame.piezoDelayOn));
     pages.edit_piezo_verz_aus->setText(QString::number(frame.piezoDelayOff));
 
@@ -76,9 +76,9 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     selectItem(pages.CB_relais_funktion, frame.relayFunctionCode);
     pages.CB_Relais_Invert->setChecked(frame.relayInvert);
     logValue("Relais min in 1/10 µS: ", frame.relayMin);
-    pages.FloatSpinEdit_relais_min->setValue(fromDevice(frame.relayMin));
+    pages.FloatSpinEdit_relais_min->loadValue(fromDevice(frame.relayMin));
     logValue("Relais max in 1/10 µS: ", frame.relayMax);
-    pages.FloatSpinEdit_relais_max->setValue(fromDevice(frame.relayMax));
+    pages.FloatSpinEdit_relais_max->loadValue(fromDevice(frame.relayMax));
     pages.edit_relais_verz_ein->setText(QString::number(frame.relayDelayOn));
     pages.edit_relais_verz_aus->setText(QString::number(frame.relayDelayOff));
 

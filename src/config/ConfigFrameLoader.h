@@ -1,7 +1,8 @@
 #pragma once
 // Loads a configuration answer of the device into the settings controls. Every value goes
-// to its control as an operator's edit would (setChecked, setCurrentIndex, setValue,
-// setText), so the control's own limits apply and its change signals fire. The answer's
+// to its control as an operator's edit would (setChecked, setCurrentIndex, loadValue,
+// setText), so the control's own limits apply and its change signals fire; a number edit
+// keeps the loaded number itself, so the answer builds again into the same frame. The answer's
 // measuring range is applied before any switch point is converted, because the
 // conversion depends on the range and on the cell constant the range may force.
 

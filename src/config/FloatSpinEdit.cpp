@@ -2,24 +2,94 @@
 
 #include "app/NumberFormat.h"
 
+#include <QLineEdit>
+
 namespace config {
+
+namespace {
+
+// The process format is normally in force already; setting it on each edit keeps the
+// comma even when an edit is created before it (or the default is changed later).
+void useProgramFormat(QAbstractSpinBox& edit)
+{
+    QLocale locale = numfmt::numberLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    edit.setLocale(locale);
+    edit.setGroupSeparatorShown(false);
+    // A typed value beyond a limit becomes the limit rather than the previous value.
+    edit.setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+}  // namespace
 
 FloatSpinEdit::FloatSpinEdit(const char* name, double minimum, double maximum, double value,
                              QWidget* parent)
     : QDoubleSpinBox(parent)
 {
     setObjectName(QString::fromLatin1(name));
-    // The process format is normally in force already; setting it here keeps the comma
-    // even when a spin edit is created before it (or the default is changed later).
-    QLocale locale = numfmt::numberLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    setLocale(locale);
-    setGroupSeparatorShown(false);
-    // A typed value beyond a limit becomes the limit rather than the previous value.
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    useProgramFormat(*this);
     setDecimals(1);
     setRange(minimum, maximum);
     setValue(value);
+    // Connected before anybody else: the first change a load makes is what it shows.
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double shown) {
+        if (loading_ && loaded_)
+            loaded_->shown = shown;
+        loading_ = false;
+    });
+    // Whatever the operator types is taken as shown.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { loaded_.reset(); });
+}
+
+void FloatSpinEdit::loadValue(double value)
+{
+    const double kept = qBound(minimum(), value, maximum());
+    // In place before setValue(), so change handlers that read the setting see it already.
+    loaded_ = Loaded{kept, this->value(), decimals()};
+    loading_ = true;
+    setValue(kept);
+    loading_ = false;
+}
+
+double FloatSpinEdit::settingValue() const
+{
+    const double shown = value();
+    if (loaded_ && loaded_->shown == shown && loaded_->decimals == decimals())
+        return qBound(minimum(), loaded_->value, maximum());
+    return shown;
+}
+
+QValidator::State FloatSpinEdit::validate(QString& input, int& position) const
+{
+    const QString comma = locale().decimalPoint();
+    input.replace(QLatin1Char('.'), comma);
+    // Without decimals this is a whole-number edit.
+    if (decimals() == 0 && input.contains(comma))
+        return QValidator::Invalid;
+    return QDoubleSpinBox::validate(input, position);
+}
+
+void FloatSpinEdit::stepBy(int steps)
+{
+    loaded_.reset();
+    QDoubleSpinBox::stepBy(steps);
+}
+
+WholeSpinEdit::WholeSpinEdit(const char* name, int minimum, int maximum, int value,
+                             QWidget* parent)
+    : QSpinBox(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    useProgramFormat(*this);
+    setRange(minimum, maximum);
+    setValue(value);
+}
+
+QValidator::State WholeSpinEdit::validate(QString& input, int& position) const
+{
+    if (input.contains(QLatin1Char('.')) || input.contains(QLatin1Char(',')))
+        return QValidator::Invalid;
+    return QSpinBox::validate(input, position);
 }
 
 }  // namespace config

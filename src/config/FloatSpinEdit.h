@@ -1,11 +1,20 @@
 #pragma once
-// The numeric spin edit of the settings pages. It shows its value with the program's
-// number format (decimal comma, no thousands separator) whatever the locale of the
-// system, and never holds a value outside its limits: tightening a limit or lowering the
-// decimals brings the value along, and valueChanged() fires for such changes exactly as
+// The numeric spin edits of the settings pages. They show their values with the
+// program's number format (decimal comma, no thousands separator) whatever the locale of
+// the system, and never hold a value outside their limits: tightening a limit or lowering
+// the decimals brings the value along, and valueChanged() fires for such changes exactly as
 // for an operator's edit. The settings logic relies on both.
+//
+// Entry: in the program's format "." separates thousands, but an operator typing "45.5"
+// means 45,5. So a typed "." (the keypad's decimal key included) is the decimal comma in
+// a real-number edit, and a whole-number edit (a spin edit without decimals too) refuses
+// both. None ever reads a separator as grouping, which would multiply the number by ten
+// or a thousand.
 
 #include <QDoubleSpinBox>
+#include <QSpinBox>
+
+#include <optional>
 
 namespace config {
 
@@ -14,6 +23,42 @@ class FloatSpinEdit : public QDoubleSpinBox {
 public:
     FloatSpinEdit(const char* name, double minimum, double maximum, double value,
                   QWidget* parent = nullptr);
+
+    // Gives the edit a value that comes from the device or a file. The edit shows it with
+    // its decimals, but keeps the value itself (within its limits) for settingValue(), so
+    // that what was read is written back unchanged: rounding it to the decimals shown
+    // would change the configuration, and with it its checksum, without anybody editing.
+    // valueChanged() fires as for setValue().
+    void loadValue(double value);
+
+    // The value the settings carry: a loaded value exactly while the edit still shows it
+    // (neither the operator nor the code has changed it since, nor its decimals), within
+    // the current limits; otherwise the value shown.
+    double settingValue() const;
+
+protected:
+    QValidator::State validate(QString& input, int& position) const override;
+    void stepBy(int steps) override;
+
+private:
+    struct Loaded {
+        double value;
+        double shown;
+        int decimals;
+    };
+    std::optional<Loaded> loaded_;
+    bool loading_ = false;
+};
+
+// A whole-number spin edit in the program's number format.
+class WholeSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    WholeSpinEdit(const char* name, int minimum, int maximum, int value,
+                  QWidget* parent = nullptr);
+
+protected:
+    QValidator::State validate(QString& input, int& position) const override;
 };
 
 }  // namespace config

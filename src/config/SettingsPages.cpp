@@ -1,6 +1,5 @@
 #include "config/SettingsPages.h"
 
-#include "app/NumberFormat.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "view/NamedWidgets.h"
@@ -280,13 +279,8 @@ void SettingsPages::buildRelais(QWidget* page)
 
     GroupBoxFrequenz = group(page, "GroupBoxFrequenz", QStringLiteral("Frequenz Test"));
     auto* frequenzRow = new QHBoxLayout(GroupBoxFrequenz);
-    SpinEditFreq1 = named(new QSpinBox(GroupBoxFrequenz), "SpinEditFreq1");
-    QLocale locale = numfmt::numberLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    SpinEditFreq1->setLocale(locale);
-    SpinEditFreq1->setRange(kFrequencyMinimum, kFrequencyMaximum);
-    SpinEditFreq1->setValue(kFrequencyDefault);
-    SpinEditFreq1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    SpinEditFreq1 = new WholeSpinEdit("SpinEditFreq1", kFrequencyMinimum, kFrequencyMaximum,
+                                      kFrequencyDefault, GroupBoxFrequenz);
     SpinEditFreq1->setFixedWidth(kSpinWidth);
     BtnSetFrq = button(GroupBoxFrequenz, "BtnSetFrq", QStringLiteral("Set Freq."));
     BtnMesswert2 = button(GroupBoxFrequenz, "BtnMesswert2", QStringLiteral("Messwert"));
@@ -409,29 +403,29 @@ DeviceSettings SettingsPages::readSettings() const
     DeviceSettings s;
     s.CB_Messbereich = CB_Messbereich->currentIndex();
     s.cellConstant = cellConstantSelection();
-    s.FSE_ZK = FSE_ZK->value();
+    s.FSE_ZK = FSE_ZK->settingValue();
     s.RB_TK_LIN = RB_TK_LIN->isChecked();
-    s.SE_TK_LIN = SE_TK_LIN->value();
+    s.SE_TK_LIN = SE_TK_LIN->settingValue();
     s.RB_RT_25 = RB_RT_25->isChecked();
     s.RB_Ohm = !RB_LF->isChecked();
 
-    s.FloatSpinEdit_r_min = FloatSpinEdit_r_min->value();
-    s.FloatSpinEdit_r_max = FloatSpinEdit_r_max->value();
-    s.FloatSpinEdit_g_min = FloatSpinEdit_g_min->value();
-    s.FloatSpinEdit_g_max = FloatSpinEdit_g_max->value();
+    s.FloatSpinEdit_r_min = FloatSpinEdit_r_min->settingValue();
+    s.FloatSpinEdit_r_max = FloatSpinEdit_r_max->settingValue();
+    s.FloatSpinEdit_g_min = FloatSpinEdit_g_min->settingValue();
+    s.FloatSpinEdit_g_max = FloatSpinEdit_g_max->settingValue();
 
     s.CB_relias_quelle = CB_relias_quelle->currentIndex();
     s.CB_relais_funktion = CB_relais_funktion->currentIndex();
-    s.FloatSpinEdit_relais_min = FloatSpinEdit_relais_min->value();
-    s.FloatSpinEdit_relais_max = FloatSpinEdit_relais_max->value();
+    s.FloatSpinEdit_relais_min = FloatSpinEdit_relais_min->settingValue();
+    s.FloatSpinEdit_relais_max = FloatSpinEdit_relais_max->settingValue();
     s.CB_Relais_Invert = CB_Relais_Invert->isChecked();
     s.edit_relais_verz_ein = edit_relais_verz_ein->text();
     s.edit_relais_verz_aus = edit_relais_verz_aus->text();
 
     s.cbPiezoAktiv = cbPiezoAktiv->isChecked();
     s.cb_piezo_alarm = cb_piezo_alarm->isChecked();
-    s.FloatSpinEdit_piezo_min = FloatSpinEdit_piezo_min->value();
-    s.FloatSpinEdit_piezo_max = FloatSpinEdit_piezo_max->value();
+    s.FloatSpinEdit_piezo_min = FloatSpinEdit_piezo_min->settingValue();
+    s.FloatSpinEdit_piezo_max = FloatSpinEdit_piezo_max->settingValue();
     s.edit_piezo_verz_ein = edit_piezo_verz_ein->text();
     s.edit_piezo_verz_aus = edit_piezo_verz_aus->text();
 

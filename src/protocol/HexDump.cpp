@@ -6,10 +6,17 @@ namespace {
 
 constexpr qsizetype kBytesPerLine = 8;
 
+// The euro sign: the character of byte 0x80 in Windows code page 1252, the 8-bit text of
+// the device dump on Windows.
+constexpr char16_t kEuroSign = 0x20AC;
+
 QChar printable(unsigned char byte)
 {
-    // 0x80 stays as it is; every other byte outside 0x20..0x7E would garble the log.
-    if (byte < 0x20 || byte == 0x7F || byte > 0x80)
+    // Every byte outside 0x20..0x7E but 0x80 would garble the log (or means nothing to
+    // the reader in 8-bit text), so it shows as a dot.
+    if (byte == 0x80)
+        return QChar(kEuroSign);
+    if (byte < 0x20 || byte >= 0x7F)
         return QLatin1Char('.');
     return QChar(byte);
 }

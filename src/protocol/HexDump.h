@@ -1,7 +1,8 @@
 #pragma once
 // The dump of frames into the communication log: eight bytes a line, each byte as " XX"
 // (three blanks where the line has no byte), then " : " and the same bytes as text, padded
-// to eight characters. Control characters, 0x7F and 0x81..0xFF show as ".".
+// to eight characters. Control characters, 0x7F and 0x81..0xFF show as "."; 0x80 shows as
+// "€", its character in the Windows code page 1252.
 //
 //   " 43 1D 00 4D 01 01 12 34 : C..M...4"
 

@@ -1,0 +1,86 @@
+#include "app/StartArguments.h"
+
+#include "app/MessageCatalogue.h"
+
+#include <QCommandLineParser>
+
+namespace app {
+
+namespace {
+
+const QString kScreenshot = QStringLiteral("--screenshot");
+
+bool namesConfigFile(const QString& path)
+{
+    return path.endsWith(QLatin1String(".zev"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+StartArguments parseStartArguments(const QStringList& arguments)
+{
+    StartArguments result;
+    // Plain arguments as their place in `unknown`, so the last one can be taken back out.
+    int lastPlain = -1;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool isOption = !optionsEnded && argument.size() > 1
+                              && argument.startsWith(QLatin1Char('-'));
+        if (!isOption) {
+            lastPlain = int(result.unknown.size());
+            result.unknown << argument;
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            result.help = true;
+        } else if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
+            result.version = true;
+        } else if (argument == QLatin1String("--simulate")) {
+            result.simulate = true;
+        } else if (argument == kScreenshot) {
+            if (i + 1 < arguments.size())
+                result.screenshot = arguments.at(++i);
+            else
+                result.usageError = QStringLiteral("Missing value after '--screenshot'.");
+        } else if (argument.startsWith(kScreenshot + QLatin1Char('='))) {
+            result.screenshot = argument.mid(kScreenshot.size() + 1);
+        } else {
+            result.unknown << argument;
+        }
+    }
+    if (lastPlain >= 0 && namesConfigFile(result.unknown.at(lastPlain)))
+        result.configFile = result.unknown.takeAt(lastPlain);
+    return result;
+}
+
+QString startArgumentsHelp()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Configuration and live view of the KORVAX-LED conductivity transmitter."));
+    parser.addOptions({
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help and exits.")},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         QStringLiteral("Shows the program version and exits.")},
+        {QStringLiteral("simulate"),
+         QStringLiteral("Runs against a simulated transmitter instead of a USB device.")},
+        {QStringLiteral("screenshot"),
+         QStringLiteral("Lets the program settle, saves a PNG picture of the main window to "
+                        "<file> and exits."),
+         QStringLiteral("file")},
+    });
+    // Without an application object Qt cannot know the program's name.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("korvax-led"));
+    return text + QStringLiteral(
+                      "\nQt's standard options (-style, -reverse, ...) are accepted; any other "
+                      "argument is named and ignored.\n");
+}
+
+QString unknownArgumentLine(const QString& argument)
+{
+    return msg::rs(msg::rsunbekanntesargument) + argument;
+}
+
+}  // namespace app
