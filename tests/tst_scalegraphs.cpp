@@ -15,6 +15,7 @@
 #include "view/GraphGeometry.h"
 #include "view/ScaleGraphs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -191,6 +192,14 @@ bool needleAt(const QImage& canvas, int x, view::Rgb fill)
 class TestScaleGraphs : public QObject {
     Q_OBJECT
 private slots:
+    // The window grows where this platform's fonts need more room for its tabs; with a
+    // smaller font it keeps its design width, so the panels get their design size.
+    void initTestCase()
+    {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        QApplication::setFont(font);
+    }
     void init() { TestHome::preferences()->clear(); }
     void cleanupTestCase() { untouched_.reset(); }
 
