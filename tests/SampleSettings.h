@@ -22,7 +22,7 @@ inline config::DeviceSettings sampleSettings()
     s.FloatSpinEdit_piezo_min = 12;
     s.FloatSpinEdit_piezo_max = 18;
     s.edit_piezo_verz_ein = QStringLiteral("12");
-    s.CB_relais_funktion = 1;
+    s.CB_relias_quelle = 0;
     s.FloatSpinEdit_relais_min = 4;
     s.FloatSpinEdit_relais_max = 16;
     s.CB_Relais_Invert = true;

@@ -56,6 +56,8 @@ KORVAX_MESSAGE(rsalarm, "Alarm")
 KORVAX_MESSAGE(rsnormal, "Normal")
 KORVAX_MESSAGE(rsinvertiert, "Invertiert")
 KORVAX_MESSAGE(rsname, "KORVAX-LED")
+KORVAX_MESSAGE(rsmessbereichunbekannt, "Messbereich: unbekannter Index ")
+KORVAX_MESSAGE(rsmesswerteverworfen, "Messwerte werden nicht angezeigt: ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -6,6 +6,7 @@
 // Every control carries its documented name as object name, so tests find it with
 // findChild<>().
 
+#include "config/SettingsBehaviour.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/HidReport.h"
@@ -27,15 +28,12 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
-namespace config {
-class SettingsPages;
-}
 
 class TForm2;
 class TForm3;
 class TForm5;
 
-class TForm1 : public QMainWindow, public ProgressHost {
+class TForm1 : public QMainWindow, public ProgressHost, public config::SettingsHost {
     Q_OBJECT
 public:
     // api must outlive the window. The create handler runs here.
@@ -55,20 +53,26 @@ public:
     void ApplyAutoGetState();
     void setAutoGetActive(bool active) override;
 
-    // The common refresh after every settings change, load and paint. The graphs and the
-    // page rules it drives come with the live view; the caller tag is kept for its log.
-    void UpdatePanel(const QString& tag);
+    // The common refresh after every settings change, load and paint: the caller's tag in
+    // the log window, the relay-page rules, the graphs.
+    void UpdatePanel(const QString& tag) override;
+    // Any change of a setting: polling stops and the change mark is set.
+    void SettingsChanged() override;
+    void ShowModifiedMark() override;
+    void RepaintConductivityGraph() override;
 
-    // The controls of the five settings pages.
+    // The controls of the five settings pages, and how they react to changes.
     config::SettingsPages& settingsPages() { return *pages_; }
+    config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
     // Brings ActiveRange, the cell constants, the unit and scale labels and the limits of
     // the switch-point edits in line with the selected measuring range.
-    void ApplyMeasuringRange();
+    void ApplyMeasuringRange() override;
     // Loads a configuration answer that has passed its checks into the settings controls.
     void LoadConfigFrame(const protocol::HidReport& answer);
     // The configuration frame of the settings shown, its trace appended to Memo_Log; empty,
-    // with nothing logged, when a setting cannot be encoded.
-    std::optional<protocol::HidReport> buildConfigFrame();
+    // with nothing logged, when a setting cannot be encoded (its control's name then goes
+    // to invalidField).
+    std::optional<protocol::HidReport> buildConfigFrame(QString* invalidField = nullptr);
 
     // Every input report of the transmitter: logged, checked and dispatched.
     void EasyHID1RecvData(const unsigned char* Data, qint64 Length);
@@ -93,6 +97,7 @@ public slots:
     void BtnClearClick();
     void Beenden1Click();
     void SB_AutogetClick();
+    void GetTimerTimer();
     void SprachwahlChange();
 
     void BtnGetMesswertClick();
@@ -106,12 +111,6 @@ public slots:
     void BtnSetFrqClick();
     void BtnLesenClick();
     void BtnSchreibenClick();
-
-    void CB_MessbereichChange();
-    void CB_relias_quelleChange();
-    void CB_relais_funktionChange();
-    void CB_analog_quelleChange();
-    void CB_AnalogOutChange();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,7 +129,7 @@ private:
     void sendCommand(const protocol::HidReport& report);
     void openProgress(const QString& message);
     void showError(const QString& text);
-    void logLine(const QString& line);
+    void logLine(const QString& line) override;
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
 
@@ -156,6 +155,7 @@ private:
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
+    config::SettingsBehaviour* behaviour_ = nullptr;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

@@ -442,6 +442,11 @@ DeviceSettings SettingsPages::readSettings() const
 
 QString SettingsPages::invalidFieldMessage(const QString& controlName)
 {
+    return invalidFieldProblem(controlName) + QStringLiteral("\nDie Konfiguration wurde nicht gesendet.");
+}
+
+QString SettingsPages::invalidFieldProblem(const QString& controlName)
+{
     struct Known {
         const char* control;
         const char* problem;
@@ -461,7 +466,7 @@ QString SettingsPages::invalidFieldMessage(const QString& controlName)
     for (const Known& k : known)
         if (controlName == QLatin1String(k.control))
             problem = QString::fromUtf8(k.problem);
-    return problem + QStringLiteral("\nDie Konfiguration wurde nicht gesendet.");
+    return problem;
 }
 
 }  // namespace config
