@@ -14,33 +14,15 @@
 
 namespace {
 
-struct Measurement {
-    int statusBits = 0;
-    int range = 5;
-    qint64 resistance = 0;
-    int temperatureTenths = 0;
-    qint64 uncompensated = 0;
-    qint64 compensated = 0;
-    int shunt = 0;
-};
-
 // A measurement answer whose configuration checksum matches the settings shown.
-QByteArray measurementAnswer(Window& w, const Measurement& m)
+QByteArray measurementAnswer(Window& w, const frametest::Measurement& m)
 {
     const std::optional<protocol::HidReport> reference = w.form.buildConfigFrame();
-    protocol::HidReport r = frametest::reportOf({'C', 29, 0, 'M', 1, 1});
+    protocol::HidReport r = frametest::measurementReport(m);
     if (reference) {
         r[6] = (*reference)[58];
         r[7] = (*reference)[59];
     }
-    r[8] = static_cast<unsigned char>(m.statusBits);
-    r[9] = static_cast<unsigned char>(m.range);
-    frametest::putLe32(r, 10, m.resistance);
-    r[14] = static_cast<unsigned char>(m.temperatureTenths & 0xFF);
-    r[15] = static_cast<unsigned char>(m.temperatureTenths >> 8);
-    frametest::putLe32(r, 16, m.uncompensated);
-    frametest::putLe32(r, 20, m.compensated);
-    r[25] = static_cast<unsigned char>(m.shunt);
     return frametest::asBytes(r);
 }
 

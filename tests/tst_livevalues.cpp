@@ -10,22 +10,6 @@
 
 namespace {
 
-// A measurement answer with the given fields (head and checksums do not matter here).
-protocol::HidReport measurement(int statusBits, int range, qint64 resistance, int temperatureTenths,
-                                qint64 uncompensated, qint64 compensated, int shunt)
-{
-    protocol::HidReport r = frametest::reportOf({'C', 29, 0, 'M', 1, 1});
-    r[8] = static_cast<unsigned char>(statusBits);
-    r[9] = static_cast<unsigned char>(range);
-    frametest::putLe32(r, 10, resistance);
-    r[14] = static_cast<unsigned char>(temperatureTenths & 0xFF);
-    r[15] = static_cast<unsigned char>(temperatureTenths >> 8);
-    frametest::putLe32(r, 16, uncompensated);
-    frametest::putLe32(r, 20, compensated);
-    r[25] = static_cast<unsigned char>(shunt);
-    return r;
-}
-
 // The English default locale writes "." as decimal separator: the texts must not follow it.
 struct EnglishDefaultLocale {
     EnglishDefaultLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -140,8 +124,8 @@ private slots:
         QFETCH(double, conductivity);
 
         EnglishDefaultLocale english;
-        const protocol::LiveValues values = protocol::decodeMeasurement(
-            measurement(statusBits, range, resistance, temperature, uncompensated, compensated, 3));
+        const protocol::LiveValues values = protocol::decodeMeasurement(frametest::measurementReport(
+            {statusBits, range, resistance, temperature, uncompensated, compensated, 3}));
         const QStringList captions{"200mS", "100mS", "50mS", "20mS", "10mS", "5.000µS", "2.000µS",
                                    "1.000µS", "500µS", "200µS", "100µS", "50µS", "20µS", "10µS",
                                    "5.000nS", "2.000nS", "1.000nS", "500nS", "200nS", "100nS"};
