@@ -61,4 +61,30 @@ inline qint32 le32(const HidReport& report, int position)
     return static_cast<qint32>(v);
 }
 
+// The fields of a measurement answer ("M"), as the device sends them.
+struct Measurement {
+    int statusBits = 0;  // R8: bits 2 and 1 the cell constant
+    int range = 5;       // R9
+    qint64 resistance = 0;
+    int temperatureTenths = 0;
+    qint64 uncompensated = 0;
+    qint64 compensated = 0;
+    int shunt = 0;
+};
+
+// A measurement answer with `m`; the configuration checksum R6, R7 is 0.
+inline HidReport measurementReport(const Measurement& m)
+{
+    HidReport r = reportOf({'C', 29, 0, 'M', 1, 1});
+    r[8] = static_cast<unsigned char>(m.statusBits);
+    r[9] = static_cast<unsigned char>(m.range);
+    putLe32(r, 10, m.resistance);
+    r[14] = static_cast<unsigned char>(m.temperatureTenths & 0xFF);
+    r[15] = static_cast<unsigned char>(m.temperatureTenths >> 8);
+    putLe32(r, 16, m.uncompensated);
+    putLe32(r, 20, m.compensated);
+    r[25] = static_cast<unsigned char>(m.shunt);
+    return r;
+}
+
 }  // namespace frametest

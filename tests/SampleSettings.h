@@ -26,7 +26,7 @@ inline config::DeviceSettings sampleSettings()
     s.FloatSpinEdit_piezo_min = 12;
     s.FloatSpinEdit_piezo_max = 18;
     s.edit_piezo_verz_ein = QStringLiteral("12");
-    s.CB_relais_funktion = 1;
+    s.CB_relias_quelle = 0;
     s.FloatSpinEdit_relais_min = 4;
     s.FloatSpinEdit_relais_max = 16;
     s.CB_Relais_Invert = true;
@@ -113,5 +113,13 @@ inline config::DeviceSettings offGridSettings(QRandomGenerator& random, int rang
     s.edit_piezo_verz_aus = delay();
     s.CB_analog_quelle = int(random.bounded(2));
     s.CB_AnalogOut = int(random.bounded(2));
+    if (s.CB_relais_funktion == 1) {
+        // Pulses span the whole source and have nothing to invert or delay: the page rules
+        // make every such frame so.
+        s.FloatSpinEdit_relais_min = 0;
+        s.FloatSpinEdit_relais_max = s.CB_relias_quelle == 1 ? 100 : range.fullScale;
+        s.CB_Relais_Invert = false;
+        s.edit_relais_verz_ein = s.edit_relais_verz_aus = QStringLiteral("0");
+    }
     return s;
 }

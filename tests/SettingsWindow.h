@@ -11,8 +11,15 @@
 #include "config/DeviceSettings.h"
 #include "config/SettingsPages.h"
 #include "protocol/HidReport.h"
+#include "tools/TForm5.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +60,70 @@ struct Window {
     }
 
     QStringList logLines() { return child<QPlainTextEdit>("Memo_Log")->toPlainText().split('\n'); }
+
+    // --- as the operator works ---
+
+    // Shows the window and makes it active, so that focus and keys reach its controls.
+    bool showActive()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+
+    // Clicks the tab of PageControl1 that holds `control`.
+    void clickTabOf(QWidget* control)
+    {
+        auto* pages = child<QTabWidget>("PageControl1");
+        for (QWidget* w = control; w; w = w->parentWidget()) {
+            const int index = pages->indexOf(w);
+            if (index >= 0) {
+                QTabBar* bar = pages->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+                return;
+            }
+        }
+        qFatal("%s is on no page", qPrintable(control->objectName()));
+    }
+
+    // Puts the focus into an edit and types `text` over all it holds; a spin edit takes
+    // the value with Enter.
+    void typeOver(QWidget* edit, const QString& text)
+    {
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        if (qobject_cast<QAbstractSpinBox*>(edit))
+            QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    // Picks item `index` of a list with the arrow keys, as the operator does without
+    // opening it.
+    void pick(QComboBox* list, int index)
+    {
+        list->setFocus(Qt::MouseFocusReason);
+        while (list->currentIndex() != index)
+            QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    // Panel 0 of the status bar: "*" while the settings have changed.
+    QString changeMark() { return child<QLabel>("StatusPanel0")->text(); }
+
+    // The refreshes since the last forget(), as the log window traces them.
+    QStringList refreshes()
+    {
+        const QString text = windows.Form5().MemoLog->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split('\n');
+    }
+
+    // Polling on, no change mark, no traces: what a test then sees is its own doing.
+    void forget()
+    {
+        form.setAutoGetActive(true);
+        child<QLabel>("StatusPanel0")->clear();
+        windows.Form5().MemoLog->clear();
+        child<QPlainTextEdit>("Memo_Log")->clear();
+    }
 };
 
 inline QByteArray report(std::initializer_list<int> head)

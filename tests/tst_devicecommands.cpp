@@ -182,9 +182,9 @@ private slots:
         QFETCH(QString, named);
         Window w;
         QVERIFY(w.connect());
+        w.child<QLineEdit>(qPrintable(field))->setText(text);  // stops polling, as any edit
         w.form.setAutoGetActive(true);
         w.child<QPlainTextEdit>("Memo_Log")->setPlainText(QStringLiteral("older line"));
-        w.child<QLineEdit>(qPrintable(field))->setText(text);
         const int before = w.api.writeCalls();
 
         w.child<QPushButton>("BtnSchreiben")->click();
@@ -241,7 +241,10 @@ private slots:
 
         QCOMPARE(describe(p.readSettings()), describe(defaults));
         QCOMPARE(config::ActiveRange.fullScale, 5000);
-        QCOMPARE(w.logLines(), (QStringList{
+        // The handlers that the load runs refresh the pages in between.
+        QStringList pointLines = w.logLines();
+        QVERIFY(pointLines.removeAll(QStringLiteral("UpdateDaten aufruf")) > 0);
+        QCOMPARE(pointLines, (QStringList{
                                    QStringLiteral("LED rot min in 1/10 µS: 20000"),
                                    QStringLiteral("LED rot max in 1/10 µS: 50000"),
                                    QStringLiteral("LED gruen min in 1/10 µS: 0"),
@@ -268,6 +271,7 @@ private slots:
         p.FloatSpinEdit_piezo_min->setValue(3);
         p.FloatSpinEdit_piezo_max->setValue(7);
         p.CB_relias_quelle->setCurrentIndex(1);
+        w.form.ApplyMeasuringRange();  // the relay limits follow the source from here
         p.FloatSpinEdit_relais_min->setValue(50);
         p.FloatSpinEdit_relais_max->setValue(80);
         p.FSE_ZK->setValue(-1.5);
@@ -375,7 +379,6 @@ private slots:
         a.FloatSpinEdit_g_min = 1.23;
         a.FloatSpinEdit_g_max = 10;
         a.CB_relias_quelle = 1;
-        a.CB_relais_funktion = 1;
         a.FloatSpinEdit_relais_min = 5;
         a.FloatSpinEdit_relais_max = 100;
         a.CB_Relais_Invert = true;
@@ -395,7 +398,7 @@ private slots:
         b.FSE_ZK = 7.7;
         b.FloatSpinEdit_r_min = 100;
         b.FloatSpinEdit_r_max = 490;
-        b.FloatSpinEdit_g_min = 500;
+        b.FloatSpinEdit_g_min = 490;
         b.FloatSpinEdit_g_max = 500;
         b.FloatSpinEdit_relais_min = 0;
         b.FloatSpinEdit_relais_max = 10;
@@ -407,7 +410,7 @@ private slots:
         c.FloatSpinEdit_r_min = 9.9;
         c.FloatSpinEdit_r_max = 10;
         c.FloatSpinEdit_g_min = 0.05;
-        c.FloatSpinEdit_g_max = 0.1;
+        c.FloatSpinEdit_g_max = 0.15;
         c.FloatSpinEdit_relais_min = 3;
         c.FloatSpinEdit_relais_max = 10;
         c.FloatSpinEdit_piezo_min = 1;
@@ -438,6 +441,19 @@ private slots:
                     << settings;
             }
         }
+
+        // Pulses span the whole source and have nothing to invert or delay.
+        config::DeviceSettings pulses = inRange(k100uS, 1);
+        pulses.FloatSpinEdit_r_min = 20;
+        pulses.FloatSpinEdit_r_max = 50;
+        pulses.FloatSpinEdit_g_max = 30;
+        pulses.FloatSpinEdit_piezo_min = 45;
+        pulses.FloatSpinEdit_piezo_max = 50;
+        pulses.CB_relais_funktion = 1;
+        pulses.FloatSpinEdit_relais_min = 0;
+        pulses.FloatSpinEdit_relais_max = 100;
+        pulses.edit_piezo_verz_aus = "3";
+        QTest::newRow("pulses, 100 µS") << pulses;
     }
 
     // A read never invents a difference: the frame built after a load is the frame loaded,

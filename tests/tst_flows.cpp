@@ -4,6 +4,7 @@
 #include "SampleSettings.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
+#include "app/NumberFormat.h"
 #include "app/Preferences.h"
 #include "app/TForm1.h"
 #include "config/SettingsPages.h"
@@ -13,8 +14,15 @@
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "tools/TForm5.h"
+#include "view/LivePage.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 using sim::SimulatedTransmitter;
 
@@ -56,6 +65,30 @@ struct Bench {
         QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
     }
     QString log() const { return windows->Form1().findChild<QPlainTextEdit*>("Memo_Log")->toPlainText(); }
+    template <typename T>
+    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
+    QString label(const char* name) { return child<QLabel>(name)->text(); }
+    int measurementRequests() const
+    {
+        int count = 0;
+        for (const QByteArray& report : transmitter.writtenReports())
+            count += report.startsWith(QByteArray("\x00" "B\x01M", 4)) ? 1 : 0;
+        return count;
+    }
+    // Shows the window and clicks the tab captioned `caption`.
+    bool showPage(const QString& caption)
+    {
+        form().show();
+        form().activateWindow();
+        if (!QTest::qWaitForWindowActive(&form()))
+            return false;
+        QTabBar* bar = child<QTabWidget>("PageControl1")->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        return child<QTabWidget>("PageControl1")->tabText(
+                   child<QTabWidget>("PageControl1")->currentIndex()) == caption;
+    }
     config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
 
     SimulatedTransmitter transmitter;
@@ -250,6 +283,81 @@ private slots:
         QVERIFY(live.conductivity() > 0.6 * 5000 * 1000 && live.conductivity() < 0.72 * 5000 * 1000);
         QVERIFY(bench.log().contains(QStringLiteral("CRC Empfangen: ")));
         QVERIFY(bench.windows->Form3().isHidden());
+    }
+
+    // Each tick of the polling timer asks once, and the labels follow the answers.
+    void pollingAsksOnceATick()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showPage(QStringLiteral("Live")));
+        auto* timer = bench.child<QTimer>("GetTimer");
+        QCOMPARE(timer->interval(), 1000);
+        bench.transmitter.clearWrittenReports();
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QTest::mouseClick(bench.child<QToolButton>("SB_Autoget"), Qt::LeftButton);
+        QVERIFY(bench.form().AutoGetActive());
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, kWaitMs);
+        QTest::mouseClick(bench.child<QToolButton>("SB_Autoget"), Qt::LeftButton);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(bench.measurementRequests(), int(ticks.count()));
+        QCOMPARE(bench.transmitter.writtenReports().size(), int(ticks.count()));
+
+        // The labels show the last answer, as decoded.
+        QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")),
+                                  int(ticks.count()), kWaitMs);
+        const protocol::LiveValues& live = bench.form().liveValues();
+        QVERIFY(live.temperature > 22 && live.temperature < 28);
+        QCOMPARE(bench.label("TempLabel"), numfmt::formatGeneral(live.temperature) + " °C");
+        QCOMPARE(bench.label("LFLabelKomp"), numfmt::formatFixed(live.conductivity() / 1000, 3) + " µS");
+        QCOMPARE(bench.label("LabelZKLive"), QStringLiteral("ZK: 1"));
+        QCOMPARE(bench.label("LabelMWLive"), QStringLiteral("Messbereich: 0..5.000µS"));
+        QVERIFY(bench.label("OhmLabel").endsWith(QStringLiteral(" Ohm")));
+        QVERIFY(bench.label("Label43").startsWith(QStringLiteral("Int. Shunt: ")));
+    }
+
+    // An edit stops polling; "Schreiben" puts the edit into the device and polling resumes
+    // against it.
+    void editStopsPollingAndSchreibenResumesIt()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showPage(QStringLiteral("Relais")));
+        bench.form().setAutoGetActive(true);
+        auto* delay = bench.child<QLineEdit>("edit_relais_verz_ein");
+        delay->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(delay, Qt::Key_End);
+        QTest::keyClick(delay, Qt::Key_7);
+        QCOMPARE(delay->text(), QStringLiteral("07"));
+        QVERIFY(!bench.form().AutoGetActive());
+        QVERIFY(!bench.child<QTimer>("GetTimer")->isActive());
+
+        bench.click("BtnSchreiben");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QVERIFY(bench.form().AutoGetActive());
+        QCOMPARE(bench.transmitter.storedConfig()[51 - 4], 7);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.label("TempLabel") != QStringLiteral("n/a"), kWaitMs);
+        QVERIFY(bench.windows->Form3().isHidden());
+        QCOMPARE(bench.child<QLabel>("StatusPanel0")->text(), QStringLiteral("*"));
+    }
+
+    // "Impulse prop Messwert" shows the frequency test; "Set Freq." drives the relay.
+    void pulsesThenFrequencyTest()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showPage(QStringLiteral("Relais")));
+        auto* function = bench.child<QComboBox>("CB_relais_funktion");
+        auto* frequencyTest = bench.child<QGroupBox>("GroupBoxFrequenz");
+        QVERIFY(!frequencyTest->isVisible());
+        function->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(function, Qt::Key_Down);
+        QCOMPARE(function->currentText(), QStringLiteral("Impulse prop Messwert"));
+        QVERIFY(frequencyTest->isVisible());
+        QTest::mouseClick(bench.child<QPushButton>("BtnSetFrq"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.transmitter.testFrequencyTenthsHertz().value_or(-1), 1000, kWaitMs);
+        QTest::mouseClick(bench.child<QPushButton>("BtnMesswert2"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.transmitter.testFrequencyTenthsHertz(), kWaitMs);
     }
 
     void unwrittenEditStopsPollingWithAWarning()

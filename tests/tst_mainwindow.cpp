@@ -236,7 +236,9 @@ private slots:
             QStringLiteral("device is open, now going to read data from it"),
             QStringLiteral("Manufacturer: ") + QString::fromWCharArray(sim::SimulatedTransmitter::kManufacturer),
             QStringLiteral("Product: ") + QString::fromWCharArray(sim::SimulatedTransmitter::kProduct)};
-        QCOMPARE(logLines(form).mid(0, expected.size()), expected);
+        QStringList statusLines = logLines(form);
+        statusLines.removeAll(QStringLiteral("UpdateDaten aufruf"));  // the start-up refresh
+        QCOMPARE(statusLines.mid(0, expected.size()), expected);
     }
 
     void clearEmptiesTheLogAndNewLinesFollow()

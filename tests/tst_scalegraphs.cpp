@@ -300,16 +300,18 @@ private slots:
         w.clickTab("PageControl1", QStringLiteral("Relais"));
         Window::stepList(w.pages().CB_relias_quelle, 1);
         QCOMPARE(w.pages().CB_relias_quelle->currentText(), QStringLiteral("Temperatur"));
+        // 4500..5000 is no temperature: the page rules bring the upper point to 90.
+        QCOMPARE(w.pages().FloatSpinEdit_relais_max->value(), 90.0);
         Window::type(w.pages().FloatSpinEdit_relais_min, QStringLiteral("20"));
         QCOMPARE(w.pages().FloatSpinEdit_relais_min->value(), 20.0);
-        QCOMPARE(w.pages().FloatSpinEdit_relais_max->value(), 100.0);
         w.showGraph(QStringLiteral("Temperatur"));
 
-        // 20 °C .. 100 °C on the green row of the temperature graph: x 118 .. 517.
+        // 20 °C .. 90 °C on the green row of the temperature graph: x 118 .. 467.
         QCOMPARE(rgbAt(w.temperatureCanvas(), 120, 84), colours::Blue);
-        QCOMPARE(rgbAt(w.temperatureCanvas(), 515, 84), colours::Blue);
+        QCOMPARE(rgbAt(w.temperatureCanvas(), 465, 84), colours::Blue);
         QCOMPARE(rgbAt(w.temperatureCanvas(), 116, 84), colours::White);
-        QVERIFY(anyPixelNear(w.temperatureCanvas(), QRect(118, 77, 399, 15), colours::Yellow));
+        QCOMPARE(rgbAt(w.temperatureCanvas(), 470, 84), colours::White);
+        QVERIFY(anyPixelNear(w.temperatureCanvas(), QRect(118, 77, 349, 15), colours::Yellow));
         QVERIFY(!anyPixelNear(w.lfCanvas(), QRect(18, 25, 500, 17), colours::Blue));
     }
 
@@ -338,11 +340,13 @@ private slots:
         QCOMPARE(hex(rgbAt(lf, label.left(), label.top() + metrics.ascent() + 1)), hex(panelColour));
     }
 
-    void pulseFunctionDrawsAWedgeWhateverTheInversion()
+    void pulseFunctionDrawsAWedge()
     {
         Window w;
         QVERIFY_WINDOW(w);
         w.clickTab("PageControl1", QStringLiteral("Relais"));
+        Window::clickCheckBox(w.pages().CB_Relais_Invert);
+        QVERIFY(w.pages().CB_Relais_Invert->isChecked());
         Window::stepList(w.pages().CB_relais_funktion, 1);
         QCOMPARE(w.pages().CB_relais_funktion->currentText(), QStringLiteral("Impulse prop Messwert"));
         const QImage plain = w.lfCanvas();
@@ -353,9 +357,8 @@ private slots:
         QCOMPARE(rgbAt(plain, 20, 33), colours::White);
         const int width = QFontMetrics(w.lf()->font()).horizontalAdvance(QStringLiteral("Frequenz auf Relais1"));
         QVERIFY(anyPixelNear(plain, QRect(267 - width / 2, 26, width, 14), colours::Yellow));
-
-        Window::clickCheckBox(w.pages().CB_Relais_Invert);
-        QVERIFY(w.pages().CB_Relais_Invert->isChecked());
+        // Pulses have nothing to invert: the page rules took the inversion off.
+        QVERIFY(!w.pages().CB_Relais_Invert->isChecked());
         w.showGraph(QStringLiteral("Leitwert"));
         QCOMPARE(w.lfCanvas(), plain);
     }

@@ -237,40 +237,60 @@ private slots:
         QVERIFY(!changed.isEmpty());
         QCOMPARE(changed.last().at(0).toDouble(), 100.0);
         QCOMPARE(p.FloatSpinEdit_r_min->value(), 99.0);  // red lower below full scale by 2 steps
-        QCOMPARE(p.FloatSpinEdit_piezo_min->value(), 100.0);
+        // The sounder's lower point reached the full scale first; the upper point's clamp
+        // then pushed it one minimum span below.
+        QCOMPARE(p.FloatSpinEdit_piezo_min->value(), 99.0);
     }
 
     void relayFollowingTemperature_data()
     {
         QTest::addColumn<int>("range");
-        QTest::newRow("200mS") << 0;
-        QTest::newRow("5.000µS") << 5;
-        QTest::newRow("10µS") << 13;
-        QTest::newRow("100nS") << 19;
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        // The defaults 4500..5000, clamped by the range, then by the temperature rule
+        // (above 100 becomes 90) with the partner pushed one minimum span below.
+        QTest::newRow("200mS") << 0 << 89.0 << 90.0;
+        QTest::newRow("5.000µS") << 5 << 80.0 << 90.0;
+        QTest::newRow("10µS") << 13 << 9.9 << 10.0;
+        QTest::newRow("100nS") << 19 << 90.0 << 100.0;
     }
 
+    // The operator's change of the source shows its labels and clamps the points at once;
+    // the limits of the relay edits follow at the next ApplyMeasuringRange.
     void relayFollowingTemperature()
     {
         QFETCH(int, range);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
         Window w;
         SettingsPages& p = w.pages;
         p.CB_Messbereich->setCurrentIndex(range);
+        const int decimals = config::ActiveRange.decimals;
+        const double fullScale = config::ActiveRange.fullScale;
+        const double span = 2 * config::ActiveRange.step;
         p.CB_relias_quelle->setCurrentIndex(1);
 
-        verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
-        verifyLimits(p.FloatSpinEdit_relais_max, 0, 5, 100);
         QCOMPARE(p.eLabel7->text(), QStringLiteral("°C"));
         QCOMPARE(p.eLabel8->text(), QStringLiteral("°C"));
         QCOMPARE(p.LabelKanal1Scale->text(),
                  QStringLiteral("0 bis 100°C entsprechen 0 bis 100Hz"));
         QCOMPARE(p.eLabel1->text(), config::ActiveRange.unit);
-        QVERIFY(p.FloatSpinEdit_relais_max->value() <= 100);
+        QCOMPARE(p.FloatSpinEdit_relais_min->value(), lower);
+        QCOMPARE(p.FloatSpinEdit_relais_max->value(), upper);
+        verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, fullScale);
+        verifyLimits(p.FloatSpinEdit_relais_max, decimals, span, fullScale);
+
+        w.form.ApplyMeasuringRange();
+        verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
+        verifyLimits(p.FloatSpinEdit_relais_max, 0, 5, 100);
         // Nothing but the relay follows the temperature.
-        QCOMPARE(p.FloatSpinEdit_piezo_max->maximum(), double(config::ActiveRange.fullScale));
+        QCOMPARE(p.FloatSpinEdit_piezo_max->maximum(), fullScale);
 
         p.CB_relias_quelle->setCurrentIndex(0);
-        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), double(config::ActiveRange.fullScale));
         QCOMPARE(p.eLabel7->text(), config::ActiveRange.unit);
+        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), 100.0);
+        w.form.ApplyMeasuringRange();
+        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), fullScale);
     }
 
     // With no range selected, ActiveRange and the limits stay as they were and every cell

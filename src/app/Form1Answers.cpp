@@ -1,6 +1,8 @@
 #include "app/Form1Answers.h"
 
+#include "app/MessageCatalogue.h"
 #include "app/TForm1.h"
+#include "config/SettingsPages.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
@@ -51,9 +53,22 @@ void Form1Answers::setAutoGetActive(bool active)
     form_.setAutoGetActive(active);
 }
 
+// A setting the frame cannot carry (a delay field emptied with the Delete key, say) drops
+// every measurement answer until it is mended. That is said once, in the log and on the
+// page "Live", rather than silently every second.
 std::optional<protocol::HidReport> Form1Answers::referenceFrame()
 {
-    return form_.buildConfigFrame();
+    QString invalidField;
+    std::optional<protocol::HidReport> frame = form_.buildConfigFrame(&invalidField);
+    if (frame) {
+        form_.livePage_->clearDroppedMeasurement();
+        return frame;
+    }
+    const QString line = msg::rs(msg::rsmesswerteverworfen)
+        + config::SettingsPages::invalidFieldProblem(invalidField);
+    if (form_.livePage_->showDroppedMeasurement(line))
+        logLine(line);
+    return frame;
 }
 
 void Form1Answers::showMismatchWarning()

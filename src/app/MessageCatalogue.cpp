@@ -14,6 +14,7 @@ const Message* const kAll[] = {
     &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rskonfigurationsdatei,
     &rsdateinichtlesbar, &rsdateizugross, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsmessbereichdatei, &rsunbekanntesargument,
+    &rsmessbereichunbekannt, &rsmesswerteverworfen,
     &rstimeout,
 };
 

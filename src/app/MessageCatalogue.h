@@ -67,6 +67,8 @@ KORVAX_MESSAGE(rspiezoverzaus, "Die Ausschaltverzögerung des Signalgebers ist k
 KORVAX_MESSAGE(rsnichtgespeichert, "Die Konfiguration wurde nicht gespeichert.")
 KORVAX_MESSAGE(rsmessbereichdatei, "Messbereich %1 aus der Datei ist ungültig, die Auswahl bleibt.")
 KORVAX_MESSAGE(rsunbekanntesargument, "Unbekanntes Startargument wird ignoriert: ")
+KORVAX_MESSAGE(rsmessbereichunbekannt, "Messbereich: unbekannter Index ")
+KORVAX_MESSAGE(rsmesswerteverworfen, "Messwerte werden nicht angezeigt: ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -17,6 +17,7 @@
 #include "tools/TForm2.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
+#include "view/LiveTexts.h"
 #include "view/NamedWidgets.h"
 #include "view/ScaleGraphs.h"
 
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -181,10 +181,10 @@ void TForm1::buildPages()
     connect(livePage_->SB_Autoget, &QToolButton::clicked, this, &TForm1::SB_AutogetClick);
     connect(livePage_->BtnGetMesswert, &QPushButton::clicked, this, &TForm1::BtnGetMesswertClick);
     connectSettingsPages();
-    // GetTimer polls by clicking the hidden "Get" button.
+    behaviour_ = named(new config::SettingsBehaviour(*pages_, *this, this), "SettingsBehaviour");
     GetTimer = named(new QTimer(this), "GetTimer");
     GetTimer->setInterval(1000);
-    connect(GetTimer, &QTimer::timeout, livePage_->BtnGetMesswert, &QPushButton::click);
+    connect(GetTimer, &QTimer::timeout, this, &TForm1::GetTimerTimer);
 
     PageControl2 = named(new QTabWidget(this), "PageControl2");
     scaleGraphs_ = std::make_unique<view::ScaleGraphs>(PageControl2, einstellungen, *pages_);
@@ -259,17 +259,6 @@ void TForm1::connectSettingsPages()
     connect(p.BtnMesswert, &QPushButton::clicked, this, &TForm1::BtnMesswertClick);
     connect(p.BtnMesswert2, &QPushButton::clicked, this, &TForm1::BtnMesswert2Click);
     connect(p.BtnSetFrq, &QPushButton::clicked, this, &TForm1::BtnSetFrqClick);
-
-    // The lists refresh for every change of their item, by the operator or by a loader;
-    // the two source lists also decide labels and relay limits, so they apply the range.
-    connect(p.CB_Messbereich, &QComboBox::currentIndexChanged, this, &TForm1::CB_MessbereichChange);
-    connect(p.CB_relias_quelle, &QComboBox::currentIndexChanged, this,
-            &TForm1::CB_relias_quelleChange);
-    connect(p.CB_relais_funktion, &QComboBox::currentIndexChanged, this,
-            &TForm1::CB_relais_funktionChange);
-    connect(p.CB_analog_quelle, &QComboBox::currentIndexChanged, this,
-            &TForm1::CB_analog_quelleChange);
-    connect(p.CB_AnalogOut, &QComboBox::currentIndexChanged, this, &TForm1::CB_AnalogOutChange);
 }
 
 void TForm1::buildStatusBar()
@@ -392,7 +381,7 @@ void TForm1::UpdatePanel(const QString& tag)
     // During start-up the log window does not exist yet, so that refresh leaves no line.
     if (Form5)
         Form5->appendUpdatePanelTrace(tag);
-    // The page rules join this refresh with the settings behaviour.
+    behaviour_->UpdateDaten();
     DrawScales();
 }
 
@@ -411,6 +400,24 @@ void TForm1::Panel_TemperaturPaint()
     UpdatePanel(QStringLiteral("Panel_TemperaturPaint"));
 }
 
+void TForm1::SettingsChanged()
+{
+    autoGetActive_ = false;
+    ApplyAutoGetState();
+    ShowModifiedMark();
+}
+
+void TForm1::ShowModifiedMark()
+{
+    statusPanels_[0]->setText(QStringLiteral("*"));
+}
+
+void TForm1::RepaintConductivityGraph()
+{
+    // What the system's repaint of the panel does: its paint handler.
+    Panel_LFPaint();
+}
+
 void TForm1::EasyHID1RecvData(const unsigned char* Data, qint64 Length)
 {
     Q_UNUSED(Length)  // the link delivers complete 64-byte reports only
@@ -419,7 +426,13 @@ void TForm1::EasyHID1RecvData(const unsigned char* Data, qint64 Length)
 
 void TForm1::ShowLiveValues(const protocol::LiveValues& values)
 {
-    // The graphs read these two; the labels of the page "Live" come with the live view.
+    // The range as the list shows it now, whatever item is selected.
+    const QComboBox* ranges = pages_->CB_Messbereich;
+    std::optional<QString> range;
+    if (values.rangeIndex >= 0 && values.rangeIndex < ranges->count())
+        range = ranges->itemText(values.rangeIndex);
+    livePage_->showLiveTexts(view::liveTexts(values, range));
+    // The graphs read the temperature and the compensated conductivity from here.
     liveValues_ = values;
 }
 
@@ -490,6 +503,12 @@ void TForm1::SB_AutogetClick()
     setAutoGetActive(!autoGetActive_);
 }
 
+// Polling clicks the hidden "Get" button; it sends nothing while no device is connected.
+void TForm1::GetTimerTimer()
+{
+    livePage_->BtnGetMesswert->click();
+}
+
 void TForm1::setAutoGetActive(bool active)
 {
     autoGetActive_ = active;
@@ -498,46 +517,11 @@ void TForm1::setAutoGetActive(bool active)
 
 void TForm1::ApplyAutoGetState()
 {
-    if (autoGetActive_) {
+    if (autoGetActive_)
         GetTimer->start();
-        livePage_->SB_Autoget->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    } else {
+    else
         GetTimer->stop();
-        livePage_->SB_Autoget->setIcon(QIcon());
-    }
-}
-
-// --- settings lists -----------------------------------------------------------------
-
-void TForm1::CB_MessbereichChange()
-{
-    ApplyMeasuringRange();
-    UpdatePanel(QStringLiteral("CB_MessbereichChange"));
-}
-
-void TForm1::CB_relias_quelleChange()
-{
-    // The relay limits depend on the source (temperatures are whole degrees 0..100), so
-    // they follow at once; otherwise a load that sets the source before the switch points
-    // would clip the points to the old source's limits.
-    ApplyMeasuringRange();
-    UpdatePanel(QStringLiteral("CB_relias_quelleChange"));
-}
-
-void TForm1::CB_relais_funktionChange()
-{
-    UpdatePanel(QStringLiteral("CB_relias_quelleExit"));
-}
-
-void TForm1::CB_analog_quelleChange()
-{
-    ApplyMeasuringRange();
-    UpdatePanel(QStringLiteral("CB_analog_quelleChange"));
-}
-
-void TForm1::CB_AnalogOutChange()
-{
-    UpdatePanel(QStringLiteral("CB_AnalogOutChange"));
+    livePage_->showPolling(autoGetActive_);
 }
 
 // --- device commands ----------------------------------------------------------------
@@ -605,12 +589,14 @@ void TForm1::openProgress(const QString& message)
 
 // --- configuration frame ------------------------------------------------------------
 
-std::optional<protocol::HidReport> TForm1::buildConfigFrame()
+std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidField)
 {
     const protocol::FrameBuild frame =
         protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
     for (const QString& line : frame.logLines)
         logLine(line);
+    if (invalidField)
+        *invalidField = frame.invalidField;
     return frame.report;
 }
 

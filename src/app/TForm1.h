@@ -7,6 +7,7 @@
 // findChild<>().
 
 #include "app/StartArguments.h"
+#include "config/SettingsBehaviour.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/HidReport.h"
@@ -40,7 +41,7 @@ class TForm2;
 class TForm3;
 class TForm5;
 
-class TForm1 : public QMainWindow, public ProgressHost {
+class TForm1 : public QMainWindow, public ProgressHost, public config::SettingsHost {
     Q_OBJECT
 public:
     // api must outlive the window. The create handler runs here.
@@ -60,22 +61,28 @@ public:
     void ApplyAutoGetState();
     void setAutoGetActive(bool active) override;
 
-    // The common refresh after every settings change, load and paint: both graphs are
-    // redrawn from the settings; the caller tag goes to the log window.
-    void UpdatePanel(const QString& tag);
+    // The common refresh after every settings change, load and paint: the caller's tag in
+    // the log window, the relay-page rules, the graphs.
+    void UpdatePanel(const QString& tag) override;
+    // Any change of a setting: polling stops and the change mark is set.
+    void SettingsChanged() override;
+    void ShowModifiedMark() override;
+    void RepaintConductivityGraph() override;
     // Both scale graphs from the settings shown, without needles.
     void DrawScales();
 
-    // The controls of the five settings pages.
+    // The controls of the five settings pages, and how they react to changes.
     config::SettingsPages& settingsPages() { return *pages_; }
+    config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
     // Brings ActiveRange, the cell constants, the unit and scale labels and the limits of
     // the switch-point edits in line with the selected measuring range.
-    void ApplyMeasuringRange();
+    void ApplyMeasuringRange() override;
     // Loads a configuration answer that has passed its checks into the settings controls.
     void LoadConfigFrame(const protocol::HidReport& answer);
     // The configuration frame of the settings shown, its trace appended to Memo_Log; empty,
-    // with nothing logged, when a setting cannot be encoded.
-    std::optional<protocol::HidReport> buildConfigFrame();
+    // with nothing logged, when a setting cannot be encoded (its control's name then goes
+    // to invalidField).
+    std::optional<protocol::HidReport> buildConfigFrame(QString* invalidField = nullptr);
 
     // Every input report of the transmitter: logged, checked and dispatched.
     void EasyHID1RecvData(const unsigned char* Data, qint64 Length);
@@ -115,6 +122,7 @@ public slots:
     void Speichernunter1Click();
     void ffnen1Click();
     void SB_AutogetClick();
+    void GetTimerTimer();
     void SprachwahlChange();
     void Panel_LFPaint();
     void Panel_TemperaturPaint();
@@ -131,12 +139,6 @@ public slots:
     void BtnSetFrqClick();
     void BtnLesenClick();
     void BtnSchreibenClick();
-
-    void CB_MessbereichChange();
-    void CB_relias_quelleChange();
-    void CB_relais_funktionChange();
-    void CB_analog_quelleChange();
-    void CB_AnalogOutChange();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -156,7 +158,7 @@ private:
     void sendCommand(const protocol::HidReport& report);
     void openProgress(const QString& message);
     void showError(const QString& text);
-    void logLine(const QString& line);
+    void logLine(const QString& line) override;
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
 
@@ -185,6 +187,7 @@ private:
     std::unique_ptr<config::SettingsPages> pages_;
     std::unique_ptr<view::ScaleGraphs> scaleGraphs_;
     std::unique_ptr<config::ConfigFileActions> configFiles_;
+    config::SettingsBehaviour* behaviour_ = nullptr;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

@@ -4,6 +4,7 @@
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "config/SettingsRules.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,8 +14,6 @@
 namespace config {
 
 namespace {
-
-constexpr int kTemperatureItem = 1;
 
 void setCaptionColour(QRadioButton* button, CaptionColour colour)
 {
@@ -32,7 +31,52 @@ void setCaptionColour(QRadioButton* button, CaptionColour colour)
     button->setPalette(palette);
 }
 
+bool relayFollowsTemperature(const SettingsPages& pages)
+{
+    return pages.CB_relias_quelle->currentIndex() == kTemperatureSource;
+}
+
+// The maximum first, then the minimum: the order decides where a value that the new
+// limits exclude ends up.
+void applyLimits(FloatSpinEdit* edit, const EditLimits& limits)
+{
+    edit->setMaximum(limits.maximum);
+    edit->setMinimum(limits.minimum);
+}
+
 }  // namespace
+
+void showRelayScaleLabels(SettingsPages& pages)
+{
+    if (relayFollowsTemperature(pages)) {
+        pages.LabelKanal1Scale->setText(msg::rs(msg::rsprfcc));
+        pages.eLabel7->setText(QStringLiteral("°C"));
+        pages.eLabel8->setText(QStringLiteral("°C"));
+    } else {
+        pages.LabelKanal1Scale->setText(msg::rs(msg::rsprf1) + pages.CB_Messbereich->currentText()
+                                        + msg::rs(msg::rsprf2));
+        pages.eLabel7->setText(ActiveRange.unit);
+        pages.eLabel8->setText(ActiveRange.unit);
+    }
+}
+
+void showAnalogScaleLabel(SettingsPages& pages)
+{
+    if (pages.CB_analog_quelle->currentIndex() == kTemperatureSource)
+        pages.LabelAnalogScale->setText(msg::rs(msg::rsprftc));
+    else
+        pages.LabelAnalogScale->setText(msg::rs(msg::rsprf1) + pages.CB_Messbereich->currentText());
+}
+
+void applyRelayLimits(SettingsPages& pages)
+{
+    const std::array<EditLimits, 8> limits =
+        switchPointLimits(ActiveRange, relayFollowsTemperature(pages));
+    pages.FloatSpinEdit_relais_min->setDecimals(limits[RelayMin].decimals);
+    pages.FloatSpinEdit_relais_max->setDecimals(limits[RelayMax].decimals);
+    applyLimits(pages.FloatSpinEdit_relais_min, limits[RelayMin]);
+    applyLimits(pages.FloatSpinEdit_relais_max, limits[RelayMax]);
+}
 
 void applyMeasuringRange(SettingsPages& pages)
 {
@@ -55,22 +99,8 @@ void applyMeasuringRange(SettingsPages& pages)
             cellButtons[static_cast<size_t>(outcome.selection)]->setChecked(true);
     }
 
-    const QString rangeText = pages.CB_Messbereich->currentText();
-    const bool relayFollowsTemperature = pages.CB_relias_quelle->currentIndex() == kTemperatureItem;
-    if (relayFollowsTemperature) {
-        pages.LabelKanal1Scale->setText(msg::rs(msg::rsprfcc));
-        pages.eLabel7->setText(QStringLiteral("°C"));
-        pages.eLabel8->setText(QStringLiteral("°C"));
-    } else {
-        pages.LabelKanal1Scale->setText(msg::rs(msg::rsprf1) + rangeText + msg::rs(msg::rsprf2));
-        pages.eLabel7->setText(ActiveRange.unit);
-        pages.eLabel8->setText(ActiveRange.unit);
-    }
-
-    if (pages.CB_analog_quelle->currentIndex() == kTemperatureItem)
-        pages.LabelAnalogScale->setText(msg::rs(msg::rsprftc));
-    else
-        pages.LabelAnalogScale->setText(msg::rs(msg::rsprf1) + rangeText);
+    showRelayScaleLabels(pages);
+    showAnalogScaleLabel(pages);
 
     for (QLabel* unit : {pages.eLabel1, pages.eLabel2, pages.eLabel3, pages.eLabel4,
                          pages.eLabel5, pages.eLabel6})
@@ -79,13 +109,16 @@ void applyMeasuringRange(SettingsPages& pages)
     ActiveRange.step = stepForDecimals(ActiveRange.decimals);
 
     const std::array<EditLimits, 8> limits =
-        switchPointLimits(ActiveRange, relayFollowsTemperature);
+        switchPointLimits(ActiveRange, relayFollowsTemperature(pages));
     const std::array<FloatSpinEdit*, 8> edits = pages.switchPointEdits();
-    for (size_t i = 0; i < edits.size(); ++i) {
+    // Every edit takes its decimals before any limit moves a value: a clamped value runs
+    // its handlers, whose pushes and relay rules set values on the other edits, and those
+    // must not be rounded to the old range's decimals (9.9 to 10 when coming from
+    // "5.000µS" to "10µS", leaving the relay pair at 10..10).
+    for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setDecimals(limits[i].decimals);
-        edits[i]->setMaximum(limits[i].maximum);
-        edits[i]->setMinimum(limits[i].minimum);
-    }
+    for (size_t i = 0; i < edits.size(); ++i)
+        applyLimits(edits[i], limits[i]);
 }
 
 }  // namespace config

@@ -11,4 +11,14 @@ class SettingsPages;
 
 void applyMeasuringRange(SettingsPages& pages);
 
+// The scale label and the unit labels of the relay for its source, and the scale label of
+// the analogue output for its source; the common refresh shows them as well.
+void showRelayScaleLabels(SettingsPages& pages);
+void showAnalogScaleLabel(SettingsPages& pages);
+
+// Decimals and limits of the two relay edits for the relay source now selected, with
+// ActiveRange as it stands. A load gives the relay edits these before their points arrive,
+// so that temperatures are not clipped to a conductivity range or the other way round.
+void applyRelayLimits(SettingsPages& pages);
+
 }  // namespace config

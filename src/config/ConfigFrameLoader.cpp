@@ -1,5 +1,6 @@
 #include "config/ConfigFrameLoader.h"
 
+#include "config/ApplyMeasuringRange.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
@@ -73,6 +74,10 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     pages.edit_piezo_verz_aus->setText(QString::number(frame.piezoDelayOff));
 
     selectItem(pages.CB_relias_quelle, frame.relaySource);
+    // The operator's change of the source leaves the relay limits to the next range
+    // change; a load must not clip the points it is about to set to the other source's
+    // limits (a temperature of 50 to a "10µS" range, say).
+    applyRelayLimits(pages);
     selectItem(pages.CB_relais_funktion, frame.relayFunctionCode);
     pages.CB_Relais_Invert->setChecked(frame.relayInvert);
     logValue("Relais min in 1/10 µS: ", frame.relayMin);

@@ -436,6 +436,11 @@ DeviceSettings SettingsPages::readSettings() const
 
 QString SettingsPages::invalidFieldMessage(const QString& controlName)
 {
+    return invalidFieldProblem(controlName) + QStringLiteral("\nDie Konfiguration wurde nicht gesendet.");
+}
+
+QString SettingsPages::invalidFieldProblem(const QString& controlName)
+{
     struct Known {
         const char* control;
         const char* problem;
@@ -455,7 +460,7 @@ QString SettingsPages::invalidFieldMessage(const QString& controlName)
     for (const Known& k : known)
         if (controlName == QLatin1String(k.control))
             problem = QString::fromUtf8(k.problem);
-    return problem + QStringLiteral("\nDie Konfiguration wurde nicht gesendet.");
+    return problem;
 }
 
 }  // namespace config

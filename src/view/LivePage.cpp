@@ -1,14 +1,20 @@
 #include "view/LivePage.h"
 
+#include "view/LiveTexts.h"
 #include "view/NamedWidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace {
+
+constexpr int kPictureSize = 24;
 
 // The live values and their captions use a 16-pixel "Sans" font.
 QLabel* makeLargeLabel(QWidget* parent, const char* name, const QString& text,
@@ -22,17 +28,50 @@ QLabel* makeLargeLabel(QWidget* parent, const char* name, const QString& text,
     return label;
 }
 
+// "Polling on": a white arrow on a green disc, drawn here so that it looks the same on
+// every platform; drawn at twice the size as well for high-density screens.
+QPixmap pollingPicture(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / qreal(kPictureSize), size / qreal(kPictureSize));
+    painter.setPen(QPen(QColor(0x1B, 0x5E, 0x20), 1.0));
+    painter.setBrush(QColor(0x2E, 0x9D, 0x3A));
+    painter.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    QPainterPath arrow;
+    arrow.moveTo(9.5, 7);
+    arrow.lineTo(17.5, 12);
+    arrow.lineTo(9.5, 17);
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(arrow);
+    return picture;
+}
+
+QIcon pollingIcon()
+{
+    QIcon icon;
+    icon.addPixmap(pollingPicture(kPictureSize));
+    icon.addPixmap(pollingPicture(2 * kPictureSize));
+    return icon;
+}
+
 }  // namespace
 
 LivePage::LivePage(QWidget* parent) : QWidget(parent)
 {
+    ImageList2 << pollingIcon();
+
     auto* grid = new QGridLayout(this);
 
     grid->addWidget(ui::namedLabel(this, "Label41", QStringLiteral("Messen")), 0, 0);
     SB_Autoget = new QToolButton(this);
     SB_Autoget->setObjectName(QStringLiteral("SB_Autoget"));
     SB_Autoget->setFixedSize(32, 32);
-    SB_Autoget->setIconSize(QSize(24, 24));
+    SB_Autoget->setIconSize(QSize(kPictureSize, kPictureSize));
     grid->addWidget(SB_Autoget, 0, 1, Qt::AlignLeft);
 
     const auto right = Qt::AlignRight;
@@ -59,6 +98,12 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     Label43 = ui::namedLabel(this, "Label43", QStringLiteral("Label43"));
     grid->addWidget(Label43, 8, 0, 1, 2);
 
+    LabelMessungVerworfen = ui::namedLabel(this, "LabelMessungVerworfen", QString());
+    LabelMessungVerworfen->setWordWrap(true);
+    LabelMessungVerworfen->setStyleSheet(QStringLiteral("color: #B00020;"));
+    LabelMessungVerworfen->hide();
+    grid->addWidget(LabelMessungVerworfen, 10, 0, 1, 2);
+
     BtnGetMesswert = new QPushButton(QStringLiteral("Get"), this);
     BtnGetMesswert->setObjectName(QStringLiteral("BtnGetMesswert"));
     BtnGetMesswert->hide();
@@ -72,4 +117,36 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(9, 1);
+}
+
+void LivePage::showPolling(bool active)
+{
+    SB_Autoget->setIcon(active ? ImageList2.value(0) : QIcon());
+}
+
+void LivePage::showLiveTexts(const view::LiveTexts& texts)
+{
+    if (texts.cellConstant)
+        LabelZKLive->setText(*texts.cellConstant);
+    LabelMWLive->setText(texts.range);
+    OhmLabel->setText(texts.resistance);
+    TempLabel->setText(texts.temperature);
+    LFLabelUnKomp->setText(texts.uncompensated);
+    LFLabelKomp->setText(texts.compensated);
+    Label43->setText(texts.shunt);
+}
+
+bool LivePage::showDroppedMeasurement(const QString& line)
+{
+    if (!LabelMessungVerworfen->isHidden() && LabelMessungVerworfen->text() == line)
+        return false;
+    LabelMessungVerworfen->setText(line);
+    LabelMessungVerworfen->show();
+    return true;
+}
+
+void LivePage::clearDroppedMeasurement()
+{
+    LabelMessungVerworfen->hide();
+    LabelMessungVerworfen->clear();
 }

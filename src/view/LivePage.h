@@ -1,8 +1,15 @@
 #pragma once
 // The page "Live": the polling button, the live labels and the diagnostic list of the
-// service mode. The labels are written by the live display; this class only builds them.
+// service mode. The labels keep their texts until the next valid measurement answer; after
+// a disconnection they show the last values.
 
+#include <QIcon>
+#include <QList>
 #include <QWidget>
+
+namespace view {
+struct LiveTexts;
+}
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,6 +21,22 @@ class LivePage : public QWidget {
 public:
     explicit LivePage(QWidget* parent = nullptr);
 
+    // The polling button shows picture 0 while polling is on and no picture while it is off.
+    void showPolling(bool active);
+    // The labels of one measurement answer, in the order the live display writes them. A
+    // cell-constant text that is absent leaves its label as it was.
+    void showLiveTexts(const view::LiveTexts& texts);
+
+    // A measurement answer dropped because the settings shown cannot be encoded. Shows
+    // `line` on the page; true when it is news (not the line already shown), so the caller
+    // logs it once instead of every second.
+    bool showDroppedMeasurement(const QString& line);
+    // The settings can be encoded again: the line goes, and the next failure is news.
+    void clearDroppedMeasurement();
+
+    // The pictures of SB_Autoget; picture 0 means "polling on".
+    QList<QIcon> ImageList2;
+
     QToolButton* SB_Autoget;
     QPushButton* BtnGetMesswert;  // never shown; the polling timer clicks it
     QPlainTextEdit* Memo3;        // service mode only
@@ -24,4 +47,5 @@ public:
     QLabel* Label43;
     QLabel* LabelZKLive;
     QLabel* LabelMWLive;
+    QLabel* LabelMessungVerworfen;  // shown while measurement answers are dropped
 };

@@ -1,0 +1,44 @@
+#include "view/LiveTexts.h"
+
+#include "app/MessageCatalogue.h"
+#include "app/NumberFormat.h"
+
+namespace view {
+
+namespace {
+
+std::optional<QString> cellConstantText(const protocol::LiveValues& values)
+{
+    if (!values.namesCellConstant)
+        return std::nullopt;
+    switch (values.cellFactor) {
+    case 1: return QStringLiteral("ZK: 1");
+    case 10: return QStringLiteral("ZK: 01");
+    case 100: return QStringLiteral("ZK: 001");
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+LiveTexts liveTexts(const protocol::LiveValues& values, const std::optional<QString>& rangeCaption)
+{
+    const double factor = values.cellFactor;
+    const QString microSiemens = QStringLiteral(" µS");
+    LiveTexts texts;
+    texts.cellConstant = cellConstantText(values);
+    texts.range = rangeCaption
+        ? QStringLiteral("Messbereich: 0..") + *rangeCaption
+        : msg::rs(msg::rsmessbereichunbekannt) + QString::number(values.rangeIndex);
+    texts.resistance =
+        numfmt::formatFixed(values.resistance / 10.0 * factor, 1) + QStringLiteral(" Ohm");
+    texts.temperature = numfmt::formatGeneral(values.temperature) + QStringLiteral(" °C");
+    texts.uncompensated =
+        numfmt::formatFixed(values.conductivityUncompensated / 1000.0 / factor, 3) + microSiemens;
+    texts.compensated =
+        numfmt::formatFixed(values.conductivityCompensated / 1000.0 / factor, 3) + microSiemens;
+    texts.shunt = QStringLiteral("Int. Shunt: ") + QString::number(values.shunt);
+    return texts;
+}
+
+}  // namespace view
