@@ -6,6 +6,7 @@
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "app/ProgramVersion.h"
+#include "app/StartArguments.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
 #include "config/FloatSpinEdit.h"
@@ -549,7 +550,8 @@ private slots:
             // The program start passes the name as given, relative to the working folder.
             const QString before = QDir::currentPath();
             QDir::setCurrent(dir_->path());
-            QCOMPARE(w.form.openConfigFile(QStringLiteral("Anlage.ZEV")), accepted);
+            w.form.setStartArguments(app::parseStartArguments({"korvax-led", "-reverse", "Anlage.ZEV"}));
+            QTRY_VERIFY(accepted ? !w.form.CurrentConfigFile.isEmpty() : !messages_.isEmpty());
             QDir::setCurrent(before);
         } else {
             QMimeData data;

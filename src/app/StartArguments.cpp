@@ -70,6 +70,9 @@ QString startArgumentsHelp()
                         "<file> and exits."),
          QStringLiteral("file")},
     });
+    parser.addPositionalArgument(QStringLiteral("file.zev"),
+                                 QStringLiteral("A configuration file to open after start."),
+                                 QStringLiteral("[file.zev]"));
     // Without an application object Qt cannot know the program's name.
     QString text = parser.helpText();
     text.replace(QStringLiteral("<executable_name>"), QStringLiteral("korvax-led"));

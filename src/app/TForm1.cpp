@@ -362,6 +362,9 @@ void TForm1::setStartArguments(const app::StartArguments& arguments)
     startConfigFile_ = arguments.configFile;
     for (const QString& argument : arguments.unknown)
         logLine(app::unknownArgumentLine(argument));
+    // Opened once the event loop runs, so its messages appear over the window.
+    if (!startConfigFile_.isEmpty())
+        QTimer::singleShot(0, this, [this] { openConfigFile(startConfigFile_); });
 }
 
 void TForm1::ApplyMeasuringRange()

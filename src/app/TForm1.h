@@ -104,7 +104,8 @@ public:
     // What the program was started with: every argument it does not know is named in
     // Memo_Log, and a configuration file given at start is kept for StartConfigFile().
     void setStartArguments(const app::StartArguments& arguments);
-    // The ".zev" file named at start, not opened yet; empty when none was given.
+    // The ".zev" file named at start, opened as "Öffnen" would as soon as the event loop
+    // runs; empty when none was given.
     QString StartConfigFile() const { return startConfigFile_; }
 
     // Where operator errors go. Empty: a message box. Tests set it to capture the text.
