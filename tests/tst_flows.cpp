@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using sim::SimulatedTransmitter;
@@ -56,6 +57,13 @@ struct Bench {
         QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
     }
     QString log() const { return windows->Form1().findChild<QPlainTextEdit*>("Memo_Log")->toPlainText(); }
+    QStringList logLines() const { return log().split(QLatin1Char('\n')); }
+    // Waits until the link has handed `count` more reports to the window.
+    bool handled(QSignalSpy& reports, int count)
+    {
+        const qsizetype target = reports.size() + count;
+        return QTest::qWaitFor([&] { return reports.size() >= target; }, kWaitMs);
+    }
     config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
 
     SimulatedTransmitter transmitter;
@@ -218,6 +226,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")), 2, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(memo3->toPlainText().count(QStringLiteral("CRC Stimmt mit Konfig überein")), 1, kWaitMs);
         QCOMPARE(memo3->toPlainText().split('\n').size(), 5);
+    }
+
+    // The communication log holds, line by line, what the landed program wrote for the
+    // same exchanges: start, a write, a read, measurements that match and that do not,
+    // an error answer, a partial read, and an unplug with its reconnection.
+    void logHoldsEveryLineOfAnExchange()
+    {
+        Bench bench(prefs::kServiceModeCode);
+        QVERIFY(bench.connected);
+        QSignalSpy reports(bench.form().EasyHID1, &hid::TEasyHID::OnRecvData);
+        QStringList seen = bench.logLines();
+        seen << QStringLiteral("== Schreiben ==");
+
+        bench.form().findChild<QComboBox*>("CB_Messbereich")->setCurrentIndex(12);
+        bench.click("BtnSchreiben");
+        QVERIFY(bench.handled(reports, 1));
+        // No byte 0x80 in these frames: how the dump shows that byte is not this test's matter.
+        config::DeviceSettings stored = sampleSettings();
+        stored.FloatSpinEdit_relais_max = 17;
+        bench.transmitter.setStoredConfig(configOf(stored));
+        bench.click("BtnLesen");
+        QVERIFY(bench.handled(reports, 1));
+        QCOMPARE(bench.shown(), stored);
+
+        sim::TransmitterModel model;
+        model.setStoredConfig(configOf(stored));
+        const protocol::HidReport measurement = model.measurementAnswer(30.0);
+        const QByteArray measurementBytes(reinterpret_cast<const char*>(measurement.data()), 64);
+        bench.transmitter.queueInputReport(measurementBytes);
+        QVERIFY(bench.handled(reports, 1));
+        bench.form().findChild<QDoubleSpinBox*>("FloatSpinEdit_g_max")->setValue(9);
+        bench.transmitter.queueInputReport(measurementBytes);
+        QVERIFY(bench.handled(reports, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
+
+        const protocol::HidReport error = sim::TransmitterModel::errorAnswer('E');
+        bench.transmitter.queueInputReport(QByteArray(reinterpret_cast<const char*>(error.data()), 64));
+        QVERIFY(bench.handled(reports, 1));
+        bench.transmitter.injectFault({SimulatedTransmitter::Fault::ShortRead, 3});
+        bench.click("BtnGetVersion");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.log().contains(QStringLiteral("Read not ok")), kWaitMs);
+
+        bench.transmitter.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.form().EasyHID1->IsConnected(), kWaitMs);
+        bench.transmitter.plug();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.form().EasyHID1->IsConnected(), kWaitMs);
+        seen << bench.logLines();
+
+        QFile fixture(QStringLiteral(KORVAX_FIXTURES "/communication-log.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList expected = QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < qMin(seen.size(), expected.size()); ++i)
+            QVERIFY2(seen.at(i) == expected.at(i),
+                     qPrintable(QStringLiteral("line %1: \"%2\", expected \"%3\"")
+                                    .arg(i + 1).arg(seen.at(i), expected.at(i))));
+        QCOMPARE(seen.size(), expected.size());
     }
 
     // Whatever a device sends, the window keeps running and every control stays within
