@@ -11,8 +11,8 @@
 #include "config/DeviceSettings.h"
 #include "config/SettingsPages.h"
 #include "protocol/HidReport.h"
+#include "view/LogView.h"
 
-#include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ struct Window {
         return found;
     }
 
-    QStringList logLines() { return child<QPlainTextEdit>("Memo_Log")->toPlainText().split('\n'); }
+    QStringList logLines() { return child<LogView>("Memo_Log")->toPlainText().split('\n'); }
 };
 
 inline QByteArray report(std::initializer_list<int> head)

@@ -1,11 +1,15 @@
 // The HID link against a scripted device: start, plug and unplug, reports, partial
-// reads, writes, and stopping while the reader waits in a hand-off.
+// reads, writes, calls into the device one at a time, and stopping while the reader
+// waits in a hand-off.
 
 #include "ScriptedHidApi.h"
 #include "hid/EasyHID.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <chrono>
 
 #include <hidapi.h>
 
@@ -145,6 +149,49 @@ private slots:
         QCOMPARE(recorder.texts.constFirst(), withZeros);
     }
 
+    // Data and text of one report arrive in one hand-off: nothing the window posts from
+    // its data handler runs before the text.
+    void dataAndTextOfAReportArriveInOneHandOff()
+    {
+        ScriptedHidApi api;
+        api.plug();
+        TEasyHID link(api);
+        configure(link);
+        Recorder recorder(link);
+        QObject::connect(&link, &TEasyHID::OnRecvData, &recorder, [&recorder] {
+            QMetaObject::invokeMethod(&recorder, [&recorder] { recorder.events << QStringLiteral("posted"); },
+                                      Qt::QueuedConnection);
+        });
+        link.StartReader();
+        QVERIFY(recorder.waitFor(kConnected));
+        api.queueRead(report('C'));
+        api.queueRead(report('M'));
+        QVERIFY(QTest::qWaitFor([&] { return recorder.count(QStringLiteral("posted")) == 2; }, 5000));
+        QCOMPARE(recorder.events.mid(recorder.events.indexOf(kConnected) + 1),
+                 QStringList({"data", "text", "posted", "data", "text", "posted"}));
+        QCOMPARE(recorder.texts, recorder.reports);
+    }
+
+    // A write from a report handler, while the reader waits for that handler: it must not
+    // wait for the reader.
+    void writeFromAReportHandler()
+    {
+        ScriptedHidApi api;
+        api.plug();
+        TEasyHID link(api);
+        configure(link);
+        Recorder recorder(link);
+        const unsigned char request[64] = {0, 'B', 1, 'M'};
+        qint64 written = 0;
+        QObject::connect(&link, &TEasyHID::OnRecvData, &recorder, [&] { written = link.Write(request); });
+        link.StartReader();
+        QVERIFY(recorder.waitFor(kConnected));
+        api.queueRead(report('C'));
+        QVERIFY(recorder.waitFor(QStringLiteral("text")));
+        QCOMPARE(written, qint64(64));
+        QCOMPARE(api.written(), QList<QByteArray>{QByteArray(reinterpret_cast<const char*>(request), 64)});
+    }
+
     void unplugAfterFiveReportsAndReplug()
     {
         ScriptedHidApi api;
@@ -190,6 +237,84 @@ private slots:
         QCOMPARE(recorder.reports.size(), 2);
         QVERIFY(link.IsConnected());
         QCOMPARE(recorder.count(kDisconnected), 1);  // only the reader's first notification
+    }
+
+    // Opens are paced (a missing device is not hammered); reads come in short slices,
+    // never blocking for long (a write waits for the slice under way) and never
+    // non-blocking (an idle reader would spin).
+    void readerPacesOpensAndReadsInShortSlices()
+    {
+        ScriptedHidApi api;
+        TEasyHID link(api);
+        configure(link);
+        Recorder recorder(link);
+        link.StartReader();
+        QVERIFY(QTest::qWaitFor([&] { return api.openCalls() >= 3; }, 5000));
+        const auto opens = api.openTimes();
+        for (qsizetype i = 1; i < opens.size(); ++i)
+            QVERIFY2(opens[i] - opens[i - 1] >= std::chrono::milliseconds(200),
+                     qPrintable(QStringLiteral("open %1 came early").arg(i)));
+
+        api.plug();
+        QVERIFY(recorder.waitFor(kConnected));
+        QVERIFY(QTest::qWaitFor([&] { return api.readTimeouts().size() >= 10; }, 5000));
+        for (int milliseconds : api.readTimeouts())
+            QVERIFY2(milliseconds >= 1 && milliseconds <= 10, qPrintable(QString::number(milliseconds)));
+    }
+
+    // The window learns of the loss before the device goes, so a write it makes in
+    // between meets an open device, not a closed one.
+    void unplugClosesTheDeviceOnlyAfterTheNotification()
+    {
+        ScriptedHidApi api;
+        api.plug();
+        TEasyHID link(api);
+        configure(link);
+        int closedAtNotification = -1;
+        QObject::connect(&link, &TEasyHID::OnConnectionEvent, &link, [&](bool connected) {
+            if (!connected && api.openCalls() > 0)
+                closedAtNotification = api.closeCount();
+        });
+        Recorder recorder(link);
+        link.StartReader();
+        QVERIFY(recorder.waitFor(kConnected));
+        api.unplug();
+        QVERIFY(QTest::qWaitFor([&] { return !link.IsConnected(); }, 5000));
+        QCOMPARE(closedAtNotification, 0);
+        QTRY_COMPARE(api.closeCount(), 1);
+    }
+
+    // The situation of an unplug: every call fails. Writes from this thread in a tight
+    // loop while the reader reads, fails and reopens; no two calls may ever be inside the
+    // device at once (the USB library frees its per-device error text on every call).
+    void callsIntoTheDeviceNeverOverlap()
+    {
+        ScriptedHidApi api;
+        api.plug();
+        TEasyHID link(api);
+        configure(link);
+        Recorder recorder(link);
+        link.StartReader();
+        QVERIFY(recorder.waitFor(kConnected));
+        api.failCalls(25);
+        const unsigned char data[64] = {0, 'B', 1, 'M'};
+        int writes = 0;
+        int failedWrites = 0;
+        QElapsedTimer stress;
+        stress.start();
+        while (stress.elapsed() < 2500) {
+            ++writes;
+            if (link.Write(data) == -1)
+                ++failedWrites;
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(api.overlappingCalls(), 0);
+        QCOMPARE(failedWrites, writes);  // the failure reaches the caller, as hid_write gave it
+        // The stress did reach every path: writes, reads, broken reads and reopening.
+        QVERIFY2(api.writeCalls() > 100, qPrintable(QString::number(api.writeCalls())));
+        QVERIFY(api.readTimeouts().size() > 50);
+        QVERIFY(recorder.count(kConnected) >= 2);
+        QVERIFY(recorder.statusLines().contains(QStringLiteral("0, -1 : Device link broken / unpluged")));
     }
 
     void failedReadWithoutUnplugReopens()
@@ -278,10 +403,10 @@ private slots:
         QVERIFY(recorder.waitFor(kConnected));
         api.queueRead(report('C'));
         QVERIFY(api.waitUntilReadsTaken(5000));
-        QTest::qSleep(50);  // the reader now waits in the data hand-off
+        QTest::qSleep(50);  // the reader now waits in the report's hand-off
         link.StopReader();
-        QCOMPARE(recorder.reports.size(), 1);
-        QCOMPARE(recorder.events.constLast(), kDisconnected);
+        QCOMPARE(recorder.events.mid(recorder.events.indexOf(kConnected) + 1),
+                 QStringList({QStringLiteral("data"), QStringLiteral("text"), kDisconnected}));
         QCOMPARE(api.closeCount(), 1);
     }
 

@@ -8,13 +8,17 @@
 #include "app/TForm1.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
+#include "protocol/AnswerHandler.h"
 #include "protocol/Crc16.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "tools/TForm5.h"
+#include "view/LogView.h"
 
 #include <QComboBox>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,6 +27,8 @@
 #include <QRandomGenerator>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using sim::SimulatedTransmitter;
@@ -56,13 +62,22 @@ struct Bench {
     {
         QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
     }
-    QString log() const { return windows->Form1().findChild<QPlainTextEdit*>("Memo_Log")->toPlainText(); }
+    QString log() const { return windows->Form1().findChild<LogView*>("Memo_Log")->toPlainText(); }
     QStringList logLines() const { return log().split(QLatin1Char('\n')); }
     // Waits until the link has handed `count` more reports to the window.
     bool handled(QSignalSpy& reports, int count)
     {
+        // An event loop of its own: polling with pauses would wait a pause per report.
         const qsizetype target = reports.size() + count;
-        return QTest::qWaitFor([&] { return reports.size() >= target; }, kWaitMs);
+        QEventLoop loop;
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        QObject::connect(form().EasyHID1, &hid::TEasyHID::OnRecvText, &loop, [&] {
+            if (reports.size() >= target)
+                loop.quit();
+        });
+        if (reports.size() < target)
+            loop.exec();
+        return reports.size() >= target;
     }
     config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
 
@@ -211,7 +226,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
         QVERIFY(!bench.form().AutoGetActive());
         QCOMPARE(bench.form().liveValues().temperature, 0.0);
-        QVERIFY(bench.form().findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+        QVERIFY(bench.form().findChild<LogView*>("Memo3")->toPlainText().contains(
             QStringLiteral("CRC Stimmt NICHT mit Konfig überein")));
     }
 
@@ -219,7 +234,7 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.connected);
-        auto* memo3 = bench.form().findChild<QPlainTextEdit*>("Memo3");
+        auto* memo3 = bench.form().findChild<LogView*>("Memo3");
         bench.click("BtnGetMesswert");
         QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains("LF Komp.: "), kWaitMs);
         bench.click("BtnGetMesswert");
@@ -282,6 +297,68 @@ private slots:
                      qPrintable(QStringLiteral("line %1: \"%2\", expected \"%3\"")
                                     .arg(i + 1).arg(seen.at(i), expected.at(i))));
         QCOMPARE(seen.size(), expected.size());
+    }
+
+    // Thousands of answers while the page "USB" is hidden: when the operator opens it,
+    // the log holds exactly the newest 50,000 lines and shows the newest at the bottom.
+    void usbPageShowsTheNewestLinesAfterHiddenAnswers()
+    {
+        Bench bench(prefs::kServiceModeCode);
+        QVERIFY(bench.connected);
+        bench.form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.form()));
+        auto* log = bench.form().findChild<LogView*>("Memo_Log");
+        QVERIFY(!log->isVisible());
+
+        sim::TransmitterModel model;
+        const protocol::HidReport answer = model.measurementAnswer(30.0);
+        const QByteArray answerBytes(reinterpret_cast<const char*>(answer.data()), 64);
+        QSignalSpy reports(bench.form().EasyHID1, &hid::TEasyHID::OnRecvData);
+        for (int batch = 0; batch < 30; ++batch) {
+            for (int i = 0; i < 100; ++i)
+                bench.transmitter.queueInputReport(answerBytes);
+            QVERIFY(bench.handled(reports, 100));
+        }
+        // Every answer writes the same twenty lines, the last of them its checksum.
+        const int perAnswer = 20;
+        QCOMPARE(log->lineCount(), 50000);
+        QCOMPARE(log->lines().at(0), log->lines().at(perAnswer));
+        QVERIFY(log->lines().at(0).startsWith(QStringLiteral(" 43 1D 00 4D")));
+        QCOMPARE(log->lines().at(49999), QStringLiteral("CRC Empfangen: ") + protocol::hex4(answer[30] + 256 * answer[31]));
+
+        auto* pages = bench.form().findChild<QTabWidget*>("PageControl1");
+        const int usb = pages->indexOf(bench.form().findChild<QWidget*>("TabSheet8"));
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(usb).center());
+        QCOMPARE(pages->currentIndex(), usb);
+        QVERIFY(log->isVisible());
+        const QRect sight = log->viewport()->rect();
+        const QRect newest = log->lineRect(49999);
+        QVERIFY(sight.contains(newest.topLeft()) && newest.bottom() <= sight.bottom());
+        QVERIFY(log->lineRect(50000).bottom() > sight.bottom());
+    }
+
+    // Error answers reach the progress dialog even when no exchange is open; a device
+    // that sends nothing else for hours must not fill the memory with them.
+    void errorListKeepsItsNewestLines()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        protocol::HidReport error = sim::TransmitterModel::errorAnswer('E');
+        for (int i = 0; i < 60000; ++i) {
+            // The last answers differ, so the list shows which lines it kept.
+            if (i == 60000 - 2)
+                error = sim::TransmitterModel::errorAnswer('C', 'R', 'C');
+            bench.form().EasyHID1RecvData(error.data(), 64);
+        }
+        QPlainTextEdit* list = bench.dialog().Log;
+        QCOMPARE(list->blockCount(), TForm2::kErrorLineLimit);
+        const QStringList lines = list->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(lines.size() - 6),
+                 QStringList({"Kommunikationsfehler", "Bitte die Konfiguration erneut senden.",
+                              "CRC Fehler bei der KORVAX.", "Bitte die Konfiguration erneut senden.",
+                              "CRC Fehler bei der KORVAX.", "Bitte die Konfiguration erneut senden."}));
+        QVERIFY(bench.dialog().isHidden());
+        QCOMPARE(bench.log().count(QStringLiteral("\n")) + 1, 50000);
     }
 
     // Whatever a device sends, the window keeps running and every control stays within

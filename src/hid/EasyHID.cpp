@@ -6,7 +6,6 @@ namespace hid {
 
 namespace {
 constexpr int kReopenPauseMs = 200;
-constexpr int kReadTimeoutMs = 100;
 }  // namespace
 
 // --- DeviceSlot ---------------------------------------------------------------------
@@ -24,6 +23,7 @@ void DeviceSlot::close()
         std::lock_guard lock(mutex_);
         closing = std::move(device_);
     }
+    // hid_close runs outside the lock: nobody else can reach this device any more.
 }
 
 bool DeviceSlot::isOpen() const
@@ -32,16 +32,41 @@ bool DeviceSlot::isOpen() const
     return device_ != nullptr;
 }
 
+int DeviceSlot::readSlice(unsigned char* data, size_t length, int milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    callDone_.wait(lock, [this] { return callsWaiting_ == 0; });
+    return device_ ? device_->readTimeout(data, length, milliseconds) : -1;
+}
+
+template <typename Call>
+auto DeviceSlot::callBetweenSlices(Call call)
+{
+    ++callsWaiting_;
+    std::unique_lock lock(mutex_);
+    // Counted off under the lock, so a reader waiting for it cannot miss it; also when
+    // the call throws, or the reader would wait for ever.
+    struct Done {
+        DeviceSlot* slot;
+        std::unique_lock<std::mutex>& lock;
+        ~Done()
+        {
+            --slot->callsWaiting_;
+            lock.unlock();
+            slot->callDone_.notify_all();
+        }
+    } done{this, lock};
+    return call();
+}
+
 int DeviceSlot::write(const unsigned char* data, size_t length)
 {
-    std::lock_guard lock(mutex_);
-    return device_ ? device_->write(data, length) : -1;
+    return callBetweenSlices([&] { return device_ ? device_->write(data, length) : -1; });
 }
 
 std::wstring DeviceSlot::productString()
 {
-    std::lock_guard lock(mutex_);
-    return device_ ? device_->productString() : std::wstring();
+    return callBetweenSlices([&] { return device_ ? device_->productString() : std::wstring(); });
 }
 
 // --- TEasyHID -----------------------------------------------------------------------
@@ -148,23 +173,10 @@ void TUsbHidBackgroundThread::run()
     handOver(links_.disconnected);
 
     while (!stopRequest_) {
-        if (!device_.reader()) {
-            sleepUnlessStopped(kReopenPauseMs);
-            if (stopRequest_)
-                break;
-            std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
-            if (!opened)
-                continue;
-            const QString manufacturer = QString::fromStdWString(opened->manufacturerString());
-            const QString product = QString::fromStdWString(opened->productString());
-            device_.set(std::move(opened));
-            showStatus(QStringLiteral("device is open, now going to read data from it"));
-            showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
-            showStatus(QStringLiteral("Product: ") + product);
-            handOver(links_.connected);
-        } else {
+        if (!device_.isOpen())
+            openDevice();
+        else
             readOnce();
-        }
     }
     device_.close();
 
@@ -172,9 +184,28 @@ void TUsbHidBackgroundThread::run()
     handOff_.wake();
 }
 
+void TUsbHidBackgroundThread::openDevice()
+{
+    sleepUnlessStopped(kReopenPauseMs);
+    if (stopRequest_)
+        return;
+    std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
+    if (!opened)
+        return;
+    // Nobody else can reach the device before it is in the slot.
+    const QString manufacturer = QString::fromStdWString(opened->manufacturerString());
+    const QString product = QString::fromStdWString(opened->productString());
+    device_.set(std::move(opened));
+    showStatus(QStringLiteral("device is open, now going to read data from it"));
+    showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
+    showStatus(QStringLiteral("Product: ") + product);
+    handOver(links_.connected);
+}
+
 void TUsbHidBackgroundThread::readOnce()
 {
-    const int result = device_.reader()->readTimeout(buffer_, sizeof buffer_, kReadTimeoutMs);
+    // A slice that times out is a read that found nothing; the loop reads on.
+    const int result = device_.readSlice(buffer_, sizeof buffer_, TEasyHID::kReadSliceMs);
     lastReadResult_ = result;
     if (result == 0)
         return;
@@ -182,15 +213,21 @@ void TUsbHidBackgroundThread::readOnce()
         showStatus(QStringLiteral("%1, %2 : Device link broken / unpluged")
                        .arg(ReportCounter)
                        .arg(result));
+        // The device is closed only after the window has heard of the loss, so nothing
+        // writes to a device that is going away.
         handOver(links_.disconnected);
         device_.close();
         return;
     }
     if (result == TEasyHID::kReportLength) {
         ++ReportCounter;
-        handOver([this] { links_.data(buffer_, TEasyHID::kReportLength); });
         receivedText_ = QByteArray(reinterpret_cast<const char*>(buffer_), TEasyHID::kReportLength);
-        handOver([this] { links_.text(receivedText_); });
+        // Both events of one report in one hand-off: one thread crossing per report, and
+        // nothing else runs between them.
+        handOver([this] {
+            links_.data(buffer_, TEasyHID::kReportLength);
+            links_.text(receivedText_);
+        });
         return;
     }
     // A partial report (or a count hidapi should never return) is logged and dropped.

@@ -31,20 +31,32 @@ public:
     quint16 PID = 63;
 };
 
-// The open device, shared between the component and its reader. The reader alone opens
-// and closes it while it runs; the lock only keeps Write() and GetProductString() off a
-// device that is being closed.
+// The open device, shared by the reader and the user-interface thread. hidapi keeps state
+// per device (its last error text) that every call replaces, and documents no thread
+// safety for one device: a write during a read frees that text twice. So every call into
+// the device runs here, one at a time. The reader reads in short slices and steps aside
+// between two slices for a waiting write, which therefore waits at most one slice; the
+// writer never depends on the reader being free (the reader may be blocked in a hand-off
+// to the very thread that writes).
 class DeviceSlot {
 public:
     void set(std::unique_ptr<HidDevice> device);
-    void close();
+    void close();  // waits for a call under way
     bool isOpen() const;
-    HidDevice* reader() const { return device_.get(); }  // reader thread only
+    // Reader thread: one read of at most `milliseconds`, after any waiting write.
+    int readSlice(unsigned char* data, size_t length, int milliseconds);
     int write(const unsigned char* data, size_t length);  // -1 when none is open
     std::wstring productString();                          // empty when none is open
 
 private:
+    // A call from the user-interface thread, let in before the reader's next slice.
+    template <typename Call>
+    auto callBetweenSlices(Call call);
+
+    // Held for every call into the device.
     mutable std::mutex mutex_;
+    std::condition_variable callDone_;
+    std::atomic<int> callsWaiting_{0};
     std::unique_ptr<HidDevice> device_;
 };
 
@@ -54,6 +66,9 @@ class TEasyHID : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReportLength = 64;
+    // The longest a read holds the device: the most a write waits, and the reader's
+    // wake-ups while idle (a shorter slice costs CPU, a longer one delays writes).
+    static constexpr int kReadSliceMs = 5;
 
     // api must outlive the component.
     explicit TEasyHID(HidApi& api, QObject* owner = nullptr);
@@ -114,6 +129,7 @@ protected:
 
 private:
     void handOver(const std::function<void()>& work) { handOff_.call(work); }
+    void openDevice();
     void showStatus(const QString& line);
     void sleepUnlessStopped(int milliseconds);
     void readOnce();

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
+class LogView;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -16,7 +16,7 @@ public:
 
     QToolButton* SB_Autoget;
     QPushButton* BtnGetMesswert;  // never shown; the polling timer clicks it
-    QPlainTextEdit* Memo3;        // service mode only
+    LogView* Memo3;               // service mode only
     QLabel* TempLabel;
     QLabel* OhmLabel;
     QLabel* LFLabelUnKomp;
