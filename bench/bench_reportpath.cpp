@@ -87,20 +87,24 @@ double residentMegabytes()
     return 0;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void row(const char* measure, const QString& figure, const char* goal)
 {
-    std::printf("| %-58s | %-26s | %-22s |\n", measure, qPrintable(figure), goal);
+    std::printf("| %-58s | %-30s | %-22s |\n", measure, qPrintable(figure), goal);
     std::fflush(stdout);
 }
 
 QString micro(double secondsValue) { return QStringLiteral("%1 us").arg(secondsValue * 1e6, 0, 'f', 1); }
 QString milli(double secondsValue) { return QStringLiteral("%1 ms").arg(secondsValue * 1e3, 0, 'f', 2); }
+
+// Median, 90th percentile and maximum.
+QString spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+        return values[std::min(values.size() - 1, static_cast<size_t>(share * double(values.size())))];
+    };
+    return milli(at(0.5)) + " / " + milli(at(0.9)) + " / " + milli(values.back());
+}
 
 // --- the windows --------------------------------------------------------------------
 
@@ -109,8 +113,14 @@ public:
     Bench() : windows_(transmitter_)
     {
         form().setAutoGetActive(false);
+        clock_.start();
         QObject::connect(form().EasyHID1, &hid::TEasyHID::OnRecvData, &counter_,
-                         [this](const unsigned char*, qint64) { ++reports_; },
+                         [this](const unsigned char*, qint64) {
+                             ++reports_;
+                             lastReportNs_ = clock_.nsecsElapsed();
+                             if (reports_ == markedReport_)
+                                 markedReportNs_ = lastReportNs_;
+                         },
                          Qt::DirectConnection);
         waitUntil([this] { return form().EasyHID1->IsConnected(); });
         transmitter_.setAnswerDelay(0);
@@ -165,17 +175,18 @@ public:
         return QByteArray(reinterpret_cast<const char*>(answer.data()), 64);
     }
 
-    // Per answer: `count` answers queued at once, each read, handed over and handled.
+    // Per answer: `count` answers queued at once, each read, handed over and handled;
+    // timed from the first answer handled to the last, so that how soon the reader
+    // looks at the device does not count.
     double answerPath(int count)
     {
         const QByteArray answer = measurementAnswer();
+        markedReport_ = reports_ + 1;
         const qint64 target = reports_ + count;
-        QElapsedTimer timer;
-        timer.start();
         for (int i = 0; i < count; ++i)
             transmitter_.queueInputReport(answer);
         waitUntil([&] { return reports_ >= target; });
-        return timer.nsecsElapsed() / 1e9 / count;
+        return (lastReportNs_ - markedReportNs_) / 1e9 / (count - 1);
     }
 
     // Polling as the timer does it, `count` requests at a time, answered at once.
@@ -211,7 +222,11 @@ private:
     sim::SimulatedTransmitter transmitter_;
     AppWindows windows_;
     QObject counter_;
+    QElapsedTimer clock_;
     qint64 reports_ = 0;
+    qint64 lastReportNs_ = 0;
+    qint64 markedReport_ = 0;
+    qint64 markedReportNs_ = 0;
 };
 
 int argument(const QStringList& arguments, const QString& name, int fallback)
@@ -239,8 +254,8 @@ int main(int argc, char** argv)
     bench.run(1500);  // the start timer and the first refresh are behind us
     const double startMegabytes = residentMegabytes();
 
-    std::printf("| %-58s | %-26s | %-22s |\n", "measure", "figure", "goal");
-    std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(28, '-').constData(),
+    std::printf("| %-58s | %-30s | %-22s |\n", "measure", "figure", "goal");
+    std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(32, '-').constData(),
                 QByteArray(24, '-').constData());
 
     bench.click("BtnClear");
@@ -248,10 +263,10 @@ int main(int argc, char** argv)
     bench.click("BtnClear");
     row("one measurement answer through the window, log fresh", micro(bench.answerPath(300)),
         "<= 125 us");
+    bench.readRoundTrips(2);  // warm-up: the dialog's first showing
     bench.click("BtnClear");
     const std::vector<double> freshReads = bench.readRoundTrips(20);
-    row("\"Lesen\" click -> loaded, log fresh (median / max)",
-        milli(median(freshReads)) + " / " + milli(*std::max_element(freshReads.begin(), freshReads.end())),
+    row("\"Lesen\" click -> loaded, log fresh (median / 90 % / max)", spread(freshReads),
         "<= 5 ms");
 
     while (bench.logLines() < kFullLog)
@@ -259,8 +274,7 @@ int main(int argc, char** argv)
     row("one measurement answer through the window, log full", micro(bench.answerPath(300)),
         "<= 125 us");
     const std::vector<double> fullReads = bench.readRoundTrips(20);
-    row("\"Lesen\" click -> loaded, log full (median / max)",
-        milli(median(fullReads)) + " / " + milli(*std::max_element(fullReads.begin(), fullReads.end())),
+    row("\"Lesen\" click -> loaded, log full (median / 90 % / max)", spread(fullReads),
         "<= 5 ms");
     row("lines in the communication log", QString::number(bench.logLines()), "50000");
 

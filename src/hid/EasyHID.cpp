@@ -39,6 +39,30 @@ int DeviceSlot::readSlice(unsigned char* data, size_t length, int milliseconds)
     return device_ ? device_->readTimeout(data, length, milliseconds) : -1;
 }
 
+bool DeviceSlot::waitForWrite(int milliseconds, const std::atomic<bool>& stop)
+{
+    std::unique_lock lock(mutex_);
+    callDone_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                       [&] { return writes_ != writesSeen_ || stop; });
+    const bool wrote = writes_ != writesSeen_;
+    writesSeen_ = writes_;
+    return wrote;
+}
+
+bool DeviceSlot::wroteSinceLastAsked()
+{
+    std::lock_guard lock(mutex_);
+    const bool wrote = writes_ != writesSeen_;
+    writesSeen_ = writes_;
+    return wrote;
+}
+
+void DeviceSlot::wake()
+{
+    { std::lock_guard lock(mutex_); }
+    callDone_.notify_all();
+}
+
 template <typename Call>
 auto DeviceSlot::callBetweenSlices(Call call)
 {
@@ -61,7 +85,12 @@ auto DeviceSlot::callBetweenSlices(Call call)
 
 int DeviceSlot::write(const unsigned char* data, size_t length)
 {
-    return callBetweenSlices([&] { return device_ ? device_->write(data, length) : -1; });
+    return callBetweenSlices([&] {
+        if (!device_)
+            return -1;
+        ++writes_;
+        return device_->write(data, length);
+    });
 }
 
 std::wstring DeviceSlot::productString()
@@ -150,6 +179,7 @@ void TUsbHidBackgroundThread::requestStop()
         stopRequest_ = true;
     }
     sleepWake_.notify_all();
+    device_.wake();
 }
 
 void TUsbHidBackgroundThread::sleepUnlessStopped(int milliseconds)
@@ -202,13 +232,39 @@ void TUsbHidBackgroundThread::openDevice()
     handOver(links_.connected);
 }
 
+void TUsbHidBackgroundThread::expectAnswers(int milliseconds)
+{
+    answersUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+int TUsbHidBackgroundThread::readOrLook()
+{
+    using Clock = std::chrono::steady_clock;
+    if (device_.wroteSinceLastAsked())
+        expectAnswers(TEasyHID::kAnswerWindowMs);
+    if (Clock::now() < answersUntil_)
+        return device_.readSlice(buffer_, sizeof buffer_, TEasyHID::kReadSliceMs);
+    // The device speaks when spoken to: with nothing asked lately the reader waits off
+    // the device (a write gets in at once) and looks every kIdleLookMs, which also
+    // notices an unplug. A write brings it back to reading in slices for the answer.
+    if (device_.waitForWrite(TEasyHID::kIdleLookMs, stopRequest_)) {
+        expectAnswers(TEasyHID::kAnswerWindowMs);
+        return 0;
+    }
+    return stopRequest_ ? 0 : device_.readSlice(buffer_, sizeof buffer_, 0);
+}
+
 void TUsbHidBackgroundThread::readOnce()
 {
-    // A slice that times out is a read that found nothing; the loop reads on.
-    const int result = device_.readSlice(buffer_, sizeof buffer_, TEasyHID::kReadSliceMs);
+    // A read that times out found nothing; the loop reads on.
+    const int result = readOrLook();
     lastReadResult_ = result;
     if (result == 0)
         return;
+    // Once the answer is there, one more slice for a report right behind it; reports
+    // already waiting are read back to back anyway.
+    if (result > 0)
+        expectAnswers(TEasyHID::kReadSliceMs);
     if (result == -1) {
         showStatus(QStringLiteral("%1, %2 : Device link broken / unpluged")
                        .arg(ReportCounter)
