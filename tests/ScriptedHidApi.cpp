@@ -1,5 +1,6 @@
 #include "ScriptedHidApi.h"
 
+#include <atomic>
 #include <chrono>
 
 struct ScriptedHidApi::Shared {
@@ -13,9 +14,32 @@ struct ScriptedHidApi::Shared {
     int closeCount = 0;
     int writeCalls = 0;
     QList<QByteArray> written;
+    QList<int> readTimeouts;
+    QList<std::chrono::steady_clock::time_point> openTimes;
+    int readsPerFailure = 0;  // 0: calls do not fail
+    int readsSinceFailure = 0;
+    // Counted outside the mutex, which the calls themselves release while they wait.
+    std::atomic<int> callsInFlight{0};
+    std::atomic<int> overlappingCalls{0};
 };
 
 namespace {
+
+// Marks one call into the device for as long as it runs.
+class InFlight {
+public:
+    explicit InFlight(ScriptedHidApi::Shared& shared) : shared_(shared)
+    {
+        if (shared_.callsInFlight.fetch_add(1) != 0)
+            ++shared_.overlappingCalls;
+    }
+    ~InFlight() { --shared_.callsInFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    ScriptedHidApi::Shared& shared_;
+};
 
 class ScriptedDevice final : public hid::HidDevice {
 public:
@@ -25,13 +49,23 @@ public:
     }
     ~ScriptedDevice() override
     {
+        const InFlight call(*shared_);
         std::lock_guard lock(shared_->mutex);
         ++shared_->closeCount;
     }
 
     int readTimeout(unsigned char* data, size_t length, int milliseconds) override
     {
+        const InFlight call(*shared_);
         std::unique_lock lock(shared_->mutex);
+        shared_->readTimeouts.append(milliseconds);
+        if (shared_->readsPerFailure > 0) {
+            shared_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds));
+            if (++shared_->readsSinceFailure < shared_->readsPerFailure)
+                return 0;
+            shared_->readsSinceFailure = 0;
+            return -1;
+        }
         shared_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] {
             return shared_->openDeviceBroken || !shared_->reads.empty();
         });
@@ -51,15 +85,26 @@ public:
 
     int write(const unsigned char* data, size_t length) override
     {
+        const InFlight call(*shared_);
         std::lock_guard lock(shared_->mutex);
         ++shared_->writeCalls;
+        if (shared_->readsPerFailure > 0)
+            return -1;
         shared_->written.append(QByteArray(reinterpret_cast<const char*>(data),
                                            static_cast<qsizetype>(length)));
         return static_cast<int>(length);
     }
 
-    std::wstring manufacturerString() override { return L"ZEV"; }
-    std::wstring productString() override { return L"KORVAX-LED Testgerät"; }
+    std::wstring manufacturerString() override
+    {
+        const InFlight call(*shared_);
+        return L"ZEV";
+    }
+    std::wstring productString() override
+    {
+        const InFlight call(*shared_);
+        return L"KORVAX-LED Testgerät";
+    }
 
 private:
     std::shared_ptr<ScriptedHidApi::Shared> shared_;
@@ -74,6 +119,7 @@ std::unique_ptr<hid::HidDevice> ScriptedHidApi::open(unsigned short vid, unsigne
 {
     std::lock_guard lock(shared_->mutex);
     ++shared_->openCalls;
+    shared_->openTimes.append(std::chrono::steady_clock::now());
     lastVid = vid;
     lastPid = pid;
     if (!shared_->present)
@@ -116,6 +162,15 @@ void ScriptedHidApi::queueFailure()
     shared_->changed.notify_all();
 }
 
+void ScriptedHidApi::failCalls(int readsPerFailure)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->readsPerFailure = readsPerFailure;
+    }
+    shared_->changed.notify_all();
+}
+
 int ScriptedHidApi::openCalls() const
 {
     std::lock_guard lock(shared_->mutex);
@@ -138,6 +193,23 @@ QList<QByteArray> ScriptedHidApi::written() const
 {
     std::lock_guard lock(shared_->mutex);
     return shared_->written;
+}
+
+QList<int> ScriptedHidApi::readTimeouts() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->readTimeouts;
+}
+
+QList<std::chrono::steady_clock::time_point> ScriptedHidApi::openTimes() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->openTimes;
+}
+
+int ScriptedHidApi::overlappingCalls() const
+{
+    return shared_->overlappingCalls;
 }
 
 bool ScriptedHidApi::waitUntilReadsTaken(int milliseconds) const

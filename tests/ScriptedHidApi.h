@@ -1,12 +1,14 @@
 #pragma once
 // A HidApi whose one device is driven by the test: plug it in and out, script what its
-// reads return, and look at what was written and how often it was opened and closed.
+// reads return, and look at what was written, how often it was opened and closed, with
+// which time-outs it was read, and whether two calls into it ever ran at once.
 
 #include "hid/HidApi.h"
 
 #include <QByteArray>
 #include <QList>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -28,11 +30,20 @@ public:
     void queueRead(const QByteArray& bytes);
     // The next read returns -1 (a broken link), without unplugging.
     void queueFailure();
+    // From now on every write fails with -1 and every `readsPerFailure`-th read fails
+    // with -1 after waiting its time-out, as a device does while it goes away.
+    void failCalls(int readsPerFailure);
 
     int openCalls() const;
     int closeCount() const;
     int writeCalls() const;
     QList<QByteArray> written() const;
+    // The time-out of every read so far, in milliseconds, oldest first.
+    QList<int> readTimeouts() const;
+    // When each open attempt began.
+    QList<std::chrono::steady_clock::time_point> openTimes() const;
+    // Calls into a device that began while another call into it was under way.
+    int overlappingCalls() const;
     // Waits (without an event loop) until every scripted read has been taken.
     bool waitUntilReadsTaken(int milliseconds) const;
 

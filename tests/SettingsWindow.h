@@ -12,12 +12,12 @@
 #include "config/SettingsPages.h"
 #include "protocol/HidReport.h"
 #include "tools/TForm5.h"
+#include "view/LogView.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSettings>
@@ -59,7 +59,7 @@ struct Window {
         return found;
     }
 
-    QStringList logLines() { return child<QPlainTextEdit>("Memo_Log")->toPlainText().split('\n'); }
+    QStringList logLines() { return child<LogView>("Memo_Log")->toPlainText().split('\n'); }
 
     // --- as the operator works ---
 
@@ -122,7 +122,7 @@ struct Window {
         form.setAutoGetActive(true);
         child<QLabel>("StatusPanel0")->clear();
         windows.Form5().MemoLog->clear();
-        child<QPlainTextEdit>("Memo_Log")->clear();
+        child<LogView>("Memo_Log")->clear();
     }
 };
 

@@ -137,7 +137,7 @@ private slots:
         Window w;
         QVERIFY(w.connect());
         w.form.setAutoGetActive(true);
-        w.child<QPlainTextEdit>("Memo_Log")->appendPlainText(QStringLiteral("older line"));
+        w.child<LogView>("Memo_Log")->appendPlainText(QStringLiteral("older line"));
         const int before = w.api.writeCalls();
 
         w.child<QPushButton>("BtnSchreiben")->click();
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(w.connect());
         w.child<QLineEdit>(qPrintable(field))->setText(text);  // stops polling, as any edit
         w.form.setAutoGetActive(true);
-        w.child<QPlainTextEdit>("Memo_Log")->setPlainText(QStringLiteral("older line"));
+        w.child<LogView>("Memo_Log")->setPlainText(QStringLiteral("older line"));
         const int before = w.api.writeCalls();
 
         w.child<QPushButton>("BtnSchreiben")->click();
@@ -236,7 +236,7 @@ private slots:
         p.CB_AnalogOut->setCurrentIndex(1);
         QVERIFY(describe(p.readSettings()) != describe(defaults));
 
-        w.child<QPlainTextEdit>("Memo_Log")->clear();
+        w.child<LogView>("Memo_Log")->clear();
         w.form.LoadConfigFrame(*frame);
 
         QCOMPARE(describe(p.readSettings()), describe(defaults));

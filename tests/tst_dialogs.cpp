@@ -7,6 +7,7 @@
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "tools/TForm5.h"
+#include "view/LogView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

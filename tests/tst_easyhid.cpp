@@ -1,11 +1,15 @@
 // The HID link against a scripted device: start, plug and unplug, reports, partial
-// reads, writes, and stopping while the reader waits in a hand-off.
+// reads, writes, calls into the device one at a time, and stopping while the reader
+// waits in a hand-off.
 
 #include "ScriptedHidApi.h"
 #include "hid/EasyHID.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <chrono>
 
 #include <hidapi.h>
 
@@ -72,6 +76,22 @@ void configure(TEasyHID& link)
     link.USBSettings().PID = 9;
 }
 
+// A link and its recorder, the reader started against a scripted device.
+struct StartedLink {
+    explicit StartedLink(bool plugged)
+    {
+        if (plugged)
+            api.plug();
+        configure(link);
+        link.StartReader();
+    }
+    bool connected() { return recorder.waitFor(kConnected); }
+
+    ScriptedHidApi api;
+    TEasyHID link{api};
+    Recorder recorder{link};
+};
+
 }  // namespace
 
 class TestEasyHid : public QObject {
@@ -92,119 +112,208 @@ private slots:
 
     void startWithoutDevice()
     {
-        ScriptedHidApi api;
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kDisconnected));
+        StartedLink t(false);
+        QVERIFY(t.recorder.waitFor(kDisconnected));
         QTest::qWait(500);
-        QCOMPARE(recorder.events,
+        QCOMPARE(t.recorder.events,
                  QStringList({QStringLiteral("status: ReadThread wird nun gestartet"),
                               QStringLiteral("status: easy HID USB Running... away"), kDisconnected}));
-        QVERIFY(api.openCalls() >= 1);
-        QCOMPARE(api.lastVid, quint16(0xE2B7));
-        QCOMPARE(api.lastPid, quint16(9));
+        QVERIFY(t.api.openCalls() >= 1);
+        QCOMPARE(t.api.lastVid, quint16(0xE2B7));
+        QCOMPARE(t.api.lastPid, quint16(9));
     }
 
     void plugInLater()
     {
-        ScriptedHidApi api;
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kDisconnected));
-        api.plug();
-        QVERIFY(recorder.waitFor(kConnected));
-        QCOMPARE(recorder.events.mid(3),
+        StartedLink t(false);
+        QVERIFY(t.recorder.waitFor(kDisconnected));
+        t.api.plug();
+        QVERIFY(t.connected());
+        QCOMPARE(t.recorder.events.mid(3),
                  QStringList({QStringLiteral("status: device is open, now going to read data from it"),
                               QStringLiteral("status: Manufacturer: ZEV"),
                               QStringLiteral("status: Product: KORVAX-LED Testgerät"), kConnected}));
-        QCOMPARE(QString::fromStdWString(link.GetProductString()),
+        QCOMPARE(QString::fromStdWString(t.link.GetProductString()),
                  QStringLiteral("KORVAX-LED Testgerät"));
     }
 
     void reportsAreDeliveredAsDataThenText()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kConnected));
+        StartedLink t(true);
+        QVERIFY(t.connected());
         QByteArray withZeros = report('C');
         withZeros[5] = 'x';
-        api.queueRead(withZeros);
-        QVERIFY(recorder.waitFor(QStringLiteral("text")));
-        QCOMPARE(recorder.events.mid(recorder.events.indexOf(kConnected) + 1),
+        t.api.queueRead(withZeros);
+        QVERIFY(t.recorder.waitFor(QStringLiteral("text")));
+        QCOMPARE(t.recorder.events.mid(t.recorder.events.indexOf(kConnected) + 1),
                  QStringList({QStringLiteral("data"), QStringLiteral("text")}));
-        QCOMPARE(recorder.reports, QList<QByteArray>{withZeros});
-        QCOMPARE(recorder.texts.constFirst().size(), 64);  // zero bytes included
-        QCOMPARE(recorder.texts.constFirst(), withZeros);
+        QCOMPARE(t.recorder.reports, QList<QByteArray>{withZeros});
+        QCOMPARE(t.recorder.texts.constFirst().size(), 64);  // zero bytes included
+        QCOMPARE(t.recorder.texts.constFirst(), withZeros);
+    }
+
+    // Data and text of one report arrive in one hand-off: nothing the window posts from
+    // its data handler runs before the text.
+    void dataAndTextOfAReportArriveInOneHandOff()
+    {
+        StartedLink t(true);
+        QObject::connect(&t.link, &TEasyHID::OnRecvData, &t.recorder, [&t] {
+            QMetaObject::invokeMethod(&t.recorder, [&t] { t.recorder.events << QStringLiteral("posted"); },
+                                      Qt::QueuedConnection);
+        });
+        QVERIFY(t.connected());
+        t.api.queueRead(report('C'));
+        t.api.queueRead(report('M'));
+        QVERIFY(QTest::qWaitFor([&] { return t.recorder.count(QStringLiteral("posted")) == 2; }, 5000));
+        QCOMPARE(t.recorder.events.mid(t.recorder.events.indexOf(kConnected) + 1),
+                 QStringList({"data", "text", "posted", "data", "text", "posted"}));
+        QCOMPARE(t.recorder.texts, t.recorder.reports);
+    }
+
+    // A write from a report handler, while the reader waits for that handler: it must not
+    // wait for the reader.
+    void writeFromAReportHandler()
+    {
+        StartedLink t(true);
+        const unsigned char request[64] = {0, 'B', 1, 'M'};
+        qint64 written = 0;
+        QObject::connect(&t.link, &TEasyHID::OnRecvData, &t.recorder, [&] { written = t.link.Write(request); });
+        QVERIFY(t.connected());
+        t.api.queueRead(report('C'));
+        QVERIFY(t.recorder.waitFor(QStringLiteral("text")));
+        QCOMPARE(written, qint64(64));
+        QCOMPARE(t.api.written(), QList<QByteArray>{QByteArray(reinterpret_cast<const char*>(request), 64)});
     }
 
     void unplugAfterFiveReportsAndReplug()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kConnected));
+        StartedLink t(true);
+        QVERIFY(t.connected());
         for (int i = 0; i < 5; ++i)
-            api.queueRead(report('C'));
-        QVERIFY(QTest::qWaitFor([&] { return recorder.reports.size() == 5; }, 5000));
-        api.unplug();
-        QVERIFY(recorder.waitFor(QStringLiteral("status: 5, -1 : Device link broken / unpluged")));
-        QVERIFY(QTest::qWaitFor([&] { return !link.IsConnected(); }, 5000));
-        QCOMPARE(recorder.events.constLast(), kDisconnected);
-        QTRY_COMPARE(api.closeCount(), 1);
+            t.api.queueRead(report('C'));
+        QVERIFY(QTest::qWaitFor([&] { return t.recorder.reports.size() == 5; }, 5000));
+        t.api.unplug();
+        QVERIFY(t.recorder.waitFor(QStringLiteral("status: 5, -1 : Device link broken / unpluged")));
+        QVERIFY(QTest::qWaitFor([&] { return !t.link.IsConnected(); }, 5000));
+        QCOMPARE(t.recorder.events.constLast(), kDisconnected);
+        QTRY_COMPARE(t.api.closeCount(), 1);
 
-        recorder.events.clear();
-        api.plug();
-        QVERIFY(recorder.waitFor(kConnected));
-        api.queueRead(report('C'));
+        t.recorder.events.clear();
+        t.api.plug();
+        QVERIFY(t.connected());
+        t.api.queueRead(report('C'));
         // A partial read tells the count: the report after replugging made it 6.
-        api.queueRead(QByteArray("\x43", 1));
-        QVERIFY(recorder.waitFor(QStringLiteral("status: 6, 1 : Read not ok 43")));
-        QCOMPARE(recorder.reports.size(), 6);
+        t.api.queueRead(QByteArray("\x43", 1));
+        QVERIFY(t.recorder.waitFor(QStringLiteral("status: 6, 1 : Read not ok 43")));
+        QCOMPARE(t.recorder.reports.size(), 6);
     }
 
     void partialReadIsLoggedAndDropped()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kConnected));
-        api.queueRead(report('C'));
-        api.queueRead(report('C'));
-        api.queueRead(QByteArray("\x43\x01\x0A", 3));
-        QVERIFY(recorder.waitFor(QStringLiteral("status: 2, 3 : Read not ok 43 01 0A")));
+        StartedLink t(true);
+        QVERIFY(t.connected());
+        t.api.queueRead(report('C'));
+        t.api.queueRead(report('C'));
+        t.api.queueRead(QByteArray("\x43\x01\x0A", 3));
+        QVERIFY(t.recorder.waitFor(QStringLiteral("status: 2, 3 : Read not ok 43 01 0A")));
         QTest::qWait(200);
-        QCOMPARE(recorder.reports.size(), 2);
-        QVERIFY(link.IsConnected());
-        QCOMPARE(recorder.count(kDisconnected), 1);  // only the reader's first notification
+        QCOMPARE(t.recorder.reports.size(), 2);
+        QVERIFY(t.link.IsConnected());
+        QCOMPARE(t.recorder.count(kDisconnected), 1);  // only the reader's first notification
     }
 
-    void failedReadWithoutUnplugReopens()
+    // Opens are paced, so a missing device is not hammered. Connected, the reader never
+    // waits long inside the device, where a write would have to wait for it: an idle
+    // reader looks (time-out 0) about every 100 ms, and after a write it reads in short
+    // slices for the answer.
+    void readerPacesOpensAndNeverWaitsLongInTheDevice()
+    {
+        StartedLink t(false);
+        QVERIFY(QTest::qWaitFor([&] { return t.api.openCalls() >= 3; }, 5000));
+        const auto opens = t.api.openTimes();
+        for (qsizetype i = 1; i < opens.size(); ++i)
+            QVERIFY2(opens[i] - opens[i - 1] >= std::chrono::milliseconds(200),
+                     qPrintable(QStringLiteral("open %1 came early").arg(i)));
+
+        t.api.plug();
+        QVERIFY(t.connected());
+        QTest::qWait(300);  // the answer window of the connection's own calls is over
+        const qsizetype before = t.api.readTimeouts().size();
+        QElapsedTimer idle;
+        idle.start();
+        QTest::qWait(600);
+        const QList<int> idleReads = t.api.readTimeouts().mid(before);
+        QVERIFY2(idleReads.size() <= idle.elapsed() / TEasyHID::kIdleLookMs + 2,
+                 qPrintable(QStringLiteral("%1 reads in %2 ms").arg(idleReads.size()).arg(idle.elapsed())));
+        QCOMPARE(idleReads, QList<int>(idleReads.size(), 0));
+
+        const unsigned char request[64] = {0, 'B', 1, 'M'};
+        QCOMPARE(t.link.Write(request), qint64(64));
+        const qsizetype written = t.api.readTimeouts().size();
+        QVERIFY(QTest::qWaitFor([&] { return t.api.readTimeouts().size() >= written + 3; }, 5000));
+        QVERIFY(t.api.readTimeouts().mid(written).contains(TEasyHID::kReadSliceMs));
+        for (int milliseconds : t.api.readTimeouts())
+            QVERIFY2(milliseconds >= 0 && milliseconds <= 10, qPrintable(QString::number(milliseconds)));
+    }
+
+    // The window learns of the loss before the device goes, so a write it makes in
+    // between meets an open device, not a closed one.
+    void unplugClosesTheDeviceOnlyAfterTheNotification()
     {
         ScriptedHidApi api;
         api.plug();
         TEasyHID link(api);
         configure(link);
+        int closedAtNotification = -1;
+        QObject::connect(&link, &TEasyHID::OnConnectionEvent, &link, [&](bool connected) {
+            if (!connected && api.openCalls() > 0)
+                closedAtNotification = api.closeCount();
+        });
         Recorder recorder(link);
         link.StartReader();
         QVERIFY(recorder.waitFor(kConnected));
-        api.queueFailure();
-        QVERIFY(recorder.waitFor(QStringLiteral("status: 0, -1 : Device link broken / unpluged")));
-        QTRY_COMPARE(recorder.count(kConnected), 2);
-        QCOMPARE(api.closeCount(), 1);
+        api.unplug();
+        QVERIFY(QTest::qWaitFor([&] { return !link.IsConnected(); }, 5000));
+        QCOMPARE(closedAtNotification, 0);
+        QTRY_COMPARE(api.closeCount(), 1);
+    }
+
+    // The situation of an unplug: every call fails. Writes from this thread in a tight
+    // loop while the reader reads, fails and reopens; no two calls may ever be inside the
+    // device at once (the USB library frees its per-device error text on every call).
+    void callsIntoTheDeviceNeverOverlap()
+    {
+        StartedLink t(true);
+        QVERIFY(t.connected());
+        t.api.failCalls(25);
+        const unsigned char data[64] = {0, 'B', 1, 'M'};
+        int writes = 0;
+        int failedWrites = 0;
+        QElapsedTimer stress;
+        stress.start();
+        while (stress.elapsed() < 2500) {
+            ++writes;
+            if (t.link.Write(data) == -1)
+                ++failedWrites;
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(t.api.overlappingCalls(), 0);
+        QCOMPARE(failedWrites, writes);  // the failure reaches the caller, as hid_write gave it
+        // The stress did reach every path: writes, reads, broken reads and reopening.
+        QVERIFY2(t.api.writeCalls() > 100, qPrintable(QString::number(t.api.writeCalls())));
+        QVERIFY(t.api.readTimeouts().size() > 50);
+        QVERIFY(t.recorder.count(kConnected) >= 2);
+        QVERIFY(t.recorder.statusLines().contains(QStringLiteral("0, -1 : Device link broken / unpluged")));
+    }
+
+    void failedReadWithoutUnplugReopens()
+    {
+        StartedLink t(true);
+        QVERIFY(t.connected());
+        t.api.queueFailure();
+        QVERIFY(t.recorder.waitFor(QStringLiteral("status: 0, -1 : Device link broken / unpluged")));
+        QTRY_COMPARE(t.recorder.count(kConnected), 2);
+        QCOMPARE(t.api.closeCount(), 1);
     }
 
     void writeWithoutDeviceCallsNothing()
@@ -219,16 +328,11 @@ private slots:
 
     void writeWhileConnectedSendsOutputReportLength()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kConnected));
+        StartedLink t(true);
+        QVERIFY(t.connected());
         unsigned char data[64] = {0, 'B', 1, 'v'};
-        QCOMPARE(link.Write(data), qint64(64));
-        QCOMPARE(api.written(),
+        QCOMPARE(t.link.Write(data), qint64(64));
+        QCOMPARE(t.api.written(),
                  QList<QByteArray>{QByteArray(reinterpret_cast<const char*>(data), 64)});
     }
 
@@ -253,54 +357,39 @@ private slots:
     // serve it and return.
     void stopWhileReaderWaitsInHandOff()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
+        StartedLink t(true);
         QTest::qSleep(400);  // no events processed: the reader waits on its first line
-        QVERIFY(recorder.events.size() == 1);
-        link.StopReader();
-        QVERIFY(recorder.events.contains(QStringLiteral("status: easy HID USB Running... away")));
-        QCOMPARE(recorder.events.constLast(), kDisconnected);
-        QVERIFY(!link.IsConnected());
+        QVERIFY(t.recorder.events.size() == 1);
+        t.link.StopReader();
+        QVERIFY(t.recorder.events.contains(QStringLiteral("status: easy HID USB Running... away")));
+        QCOMPARE(t.recorder.events.constLast(), kDisconnected);
+        QVERIFY(!t.link.IsConnected());
     }
 
     void stopWhileReportHandOffPending()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kConnected));
-        api.queueRead(report('C'));
-        QVERIFY(api.waitUntilReadsTaken(5000));
-        QTest::qSleep(50);  // the reader now waits in the data hand-off
-        link.StopReader();
-        QCOMPARE(recorder.reports.size(), 1);
-        QCOMPARE(recorder.events.constLast(), kDisconnected);
-        QCOMPARE(api.closeCount(), 1);
+        StartedLink t(true);
+        QVERIFY(t.connected());
+        t.api.queueRead(report('C'));
+        QVERIFY(t.api.waitUntilReadsTaken(5000));
+        QTest::qSleep(50);  // the reader now waits in the report's hand-off
+        t.link.StopReader();
+        QCOMPARE(t.recorder.events.mid(t.recorder.events.indexOf(kConnected) + 1),
+                 QStringList({QStringLiteral("data"), QStringLiteral("text"), kDisconnected}));
+        QCOMPARE(t.api.closeCount(), 1);
     }
 
     void restartStopsTheRunningReader()
     {
-        ScriptedHidApi api;
-        api.plug();
-        TEasyHID link(api);
-        configure(link);
-        Recorder recorder(link);
-        link.StartReader();
-        QVERIFY(recorder.waitFor(kConnected));
-        recorder.events.clear();
-        link.StartReader();
-        QCOMPARE(recorder.statusLines().mid(0, 2),
+        StartedLink t(true);
+        QVERIFY(t.connected());
+        t.recorder.events.clear();
+        t.link.StartReader();
+        QCOMPARE(t.recorder.statusLines().mid(0, 2),
                  QStringList({QStringLiteral("ReadThread läuft schon und wird erst beendet."),
                               QStringLiteral("ReadThread wird nun gestartet")}));
-        QCOMPARE(api.closeCount(), 1);  // the old reader closed the device when it ended
-        QVERIFY(recorder.waitFor(kConnected));
+        QCOMPARE(t.api.closeCount(), 1);  // the old reader closed the device when it ended
+        QVERIFY(t.connected());
     }
 
     void realHidapiWithoutDeviceFindsNothing()

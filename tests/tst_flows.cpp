@@ -9,20 +9,19 @@
 #include "app/TForm1.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
+#include "protocol/AnswerHandler.h"
 #include "protocol/Crc16.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
+#include "view/LogView.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -30,7 +29,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using sim::SimulatedTransmitter;
@@ -64,7 +67,23 @@ struct Bench {
     {
         QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
     }
-    QString log() const { return windows->Form1().findChild<QPlainTextEdit*>("Memo_Log")->toPlainText(); }
+    QString log() const { return windows->Form1().findChild<LogView*>("Memo_Log")->toPlainText(); }
+    QStringList logLines() const { return log().split(QLatin1Char('\n')); }
+    // Waits until the link has handed `count` more reports to the window.
+    bool handled(QSignalSpy& reports, int count)
+    {
+        // An event loop of its own: polling with pauses would wait a pause per report.
+        const qsizetype target = reports.size() + count;
+        QEventLoop loop;
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        QObject::connect(form().EasyHID1, &hid::TEasyHID::OnRecvText, &loop, [&] {
+            if (reports.size() >= target)
+                loop.quit();
+        });
+        if (reports.size() < target)
+            loop.exec();
+        return reports.size() >= target;
+    }
     template <typename T>
     T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
     QString label(const char* name) { return child<QLabel>(name)->text(); }
@@ -267,7 +286,7 @@ private slots:
         bench.click("BtnGetMesswert");
         QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
         QVERIFY(bench.windows->Form3().isHidden());
-        QVERIFY(bench.form().findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+        QVERIFY(bench.form().findChild<LogView*>("Memo3")->toPlainText().contains(
             QStringLiteral("CRC Stimmt mit Konfig überein")));
     }
 
@@ -370,7 +389,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
         QVERIFY(!bench.form().AutoGetActive());
         QCOMPARE(bench.form().liveValues().temperature, 0.0);
-        QVERIFY(bench.form().findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+        QVERIFY(bench.form().findChild<LogView*>("Memo3")->toPlainText().contains(
             QStringLiteral("CRC Stimmt NICHT mit Konfig überein")));
     }
 
@@ -378,13 +397,131 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.connected);
-        auto* memo3 = bench.form().findChild<QPlainTextEdit*>("Memo3");
+        auto* memo3 = bench.form().findChild<LogView*>("Memo3");
         bench.click("BtnGetMesswert");
         QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains("LF Komp.: "), kWaitMs);
         bench.click("BtnGetMesswert");
         QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")), 2, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(memo3->toPlainText().count(QStringLiteral("CRC Stimmt mit Konfig überein")), 1, kWaitMs);
         QCOMPARE(memo3->toPlainText().split('\n').size(), 5);
+    }
+
+    // The communication log holds, line by line, what the landed program wrote for the
+    // same exchanges: start, a write, a read, measurements that match and that do not,
+    // an error answer, a partial read, and an unplug with its reconnection.
+    void logHoldsEveryLineOfAnExchange()
+    {
+        Bench bench(prefs::kServiceModeCode);
+        QVERIFY(bench.connected);
+        QSignalSpy reports(bench.form().EasyHID1, &hid::TEasyHID::OnRecvData);
+        QStringList seen = bench.logLines();
+        seen << QStringLiteral("== Schreiben ==");
+
+        bench.form().findChild<QComboBox*>("CB_Messbereich")->setCurrentIndex(12);
+        bench.click("BtnSchreiben");
+        QVERIFY(bench.handled(reports, 1));
+        // No byte 0x80 in these frames: how the dump shows that byte is not this test's matter.
+        config::DeviceSettings stored = sampleSettings();
+        stored.FloatSpinEdit_relais_max = 17;
+        bench.transmitter.setStoredConfig(configOf(stored));
+        bench.click("BtnLesen");
+        QVERIFY(bench.handled(reports, 1));
+        QCOMPARE(bench.shown(), stored);
+
+        sim::TransmitterModel model;
+        model.setStoredConfig(configOf(stored));
+        const protocol::HidReport measurement = model.measurementAnswer(30.0);
+        const QByteArray measurementBytes(reinterpret_cast<const char*>(measurement.data()), 64);
+        bench.transmitter.queueInputReport(measurementBytes);
+        QVERIFY(bench.handled(reports, 1));
+        bench.form().findChild<QDoubleSpinBox*>("FloatSpinEdit_g_max")->setValue(9);
+        bench.transmitter.queueInputReport(measurementBytes);
+        QVERIFY(bench.handled(reports, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
+
+        const protocol::HidReport error = sim::TransmitterModel::errorAnswer('E');
+        bench.transmitter.queueInputReport(QByteArray(reinterpret_cast<const char*>(error.data()), 64));
+        QVERIFY(bench.handled(reports, 1));
+        bench.transmitter.injectFault({SimulatedTransmitter::Fault::ShortRead, 3});
+        bench.click("BtnGetVersion");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.log().contains(QStringLiteral("Read not ok")), kWaitMs);
+
+        bench.transmitter.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.form().EasyHID1->IsConnected(), kWaitMs);
+        bench.transmitter.plug();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.form().EasyHID1->IsConnected(), kWaitMs);
+        seen << bench.logLines();
+
+        QFile fixture(QStringLiteral(KORVAX_FIXTURES "/communication-log.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList expected = QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < qMin(seen.size(), expected.size()); ++i)
+            QVERIFY2(seen.at(i) == expected.at(i),
+                     qPrintable(QStringLiteral("line %1: \"%2\", expected \"%3\"")
+                                    .arg(i + 1).arg(seen.at(i), expected.at(i))));
+        QCOMPARE(seen.size(), expected.size());
+    }
+
+    // Thousands of answers while the page "USB" is hidden: when the operator opens it,
+    // the log holds exactly the newest 50,000 lines and shows the newest at the bottom.
+    void usbPageShowsTheNewestLinesAfterHiddenAnswers()
+    {
+        Bench bench(prefs::kServiceModeCode);
+        QVERIFY(bench.connected);
+        bench.form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.form()));
+        auto* log = bench.form().findChild<LogView*>("Memo_Log");
+        QVERIFY(!log->isVisible());
+
+        sim::TransmitterModel model;
+        const protocol::HidReport answer = model.measurementAnswer(30.0);
+        const QByteArray answerBytes(reinterpret_cast<const char*>(answer.data()), 64);
+        QSignalSpy reports(bench.form().EasyHID1, &hid::TEasyHID::OnRecvData);
+        for (int batch = 0; batch < 30; ++batch) {
+            for (int i = 0; i < 100; ++i)
+                bench.transmitter.queueInputReport(answerBytes);
+            QVERIFY(bench.handled(reports, 100));
+        }
+        // Every answer writes the same twenty lines, the last of them its checksum.
+        const int perAnswer = 20;
+        QCOMPARE(log->lineCount(), 50000);
+        QCOMPARE(log->lines().at(0), log->lines().at(perAnswer));
+        QVERIFY(log->lines().at(0).startsWith(QStringLiteral(" 43 1D 00 4D")));
+        QCOMPARE(log->lines().at(49999), QStringLiteral("CRC Empfangen: ") + protocol::hex4(answer[30] + 256 * answer[31]));
+
+        auto* pages = bench.form().findChild<QTabWidget*>("PageControl1");
+        const int usb = pages->indexOf(bench.form().findChild<QWidget*>("TabSheet8"));
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(usb).center());
+        QCOMPARE(pages->currentIndex(), usb);
+        QVERIFY(log->isVisible());
+        const QRect sight = log->viewport()->rect();
+        const QRect newest = log->lineRect(49999);
+        QVERIFY(sight.contains(newest.topLeft()) && newest.bottom() <= sight.bottom());
+        QVERIFY(log->lineRect(50000).bottom() > sight.bottom());
+    }
+
+    // Error answers reach the progress dialog even when no exchange is open; a device
+    // that sends nothing else for hours must not fill the memory with them.
+    void errorListKeepsItsNewestLines()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        protocol::HidReport error = sim::TransmitterModel::errorAnswer('E');
+        for (int i = 0; i < 60000; ++i) {
+            // The last answers differ, so the list shows which lines it kept.
+            if (i == 60000 - 2)
+                error = sim::TransmitterModel::errorAnswer('C', 'R', 'C');
+            bench.form().EasyHID1RecvData(error.data(), 64);
+        }
+        QPlainTextEdit* list = bench.dialog().Log;
+        QCOMPARE(list->blockCount(), TForm2::kErrorLineLimit);
+        const QStringList lines = list->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(lines.size() - 6),
+                 QStringList({"Kommunikationsfehler", "Bitte die Konfiguration erneut senden.",
+                              "CRC Fehler bei der KORVAX.", "Bitte die Konfiguration erneut senden.",
+                              "CRC Fehler bei der KORVAX.", "Bitte die Konfiguration erneut senden."}));
+        QVERIFY(bench.dialog().isHidden());
+        QCOMPARE(bench.log().count(QStringLiteral("\n")) + 1, 50000);
     }
 
     // Whatever a device sends, the window keeps running and every control stays within

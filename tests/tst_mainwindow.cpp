@@ -1,6 +1,7 @@
 // The main window's start, views, status bar, log and end, against the simulated
 // transmitter.
 
+#include "ScriptedHidApi.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/Preferences.h"
@@ -8,6 +9,7 @@
 #include "app/TForm1.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm5.h"
+#include "view/LogView.h"
 
 #include <QAction>
 #include <QDir>
@@ -99,7 +101,7 @@ struct ShownWindow {
 QList<bool> serviceControls(TForm1& form)
 {
     return {usbTabVisible(form),
-            !child<QPlainTextEdit>(form, "Memo3")->isHidden(),
+            !child<LogView>(form, "Memo3")->isHidden(),
             !child<QPushButton>(form, "BtnReportEdit")->isHidden(),
             !child<QPushButton>(form, "ButtonRechner")->isHidden(),
             !child<QPushButton>(form, "BtnLog")->isHidden(),
@@ -108,7 +110,7 @@ QList<bool> serviceControls(TForm1& form)
 
 QStringList logLines(TForm1& form)
 {
-    return child<QPlainTextEdit>(form, "Memo_Log")->toPlainText().split(QLatin1Char('\n'));
+    return child<LogView>(form, "Memo_Log")->toPlainText().split(QLatin1Char('\n'));
 }
 
 const QList<bool> kNone{false, false, false, false, false, false};
@@ -249,7 +251,7 @@ private slots:
         TForm1& form = windows.Form1();
         QTRY_VERIFY_WITH_TIMEOUT(form.EasyHID1->IsConnected(), 5000);
         QTest::mouseClick(child<QPushButton>(form, "BtnClear"), Qt::LeftButton);
-        QCOMPARE(child<QPlainTextEdit>(form, "Memo_Log")->toPlainText(), QString());
+        QCOMPARE(child<LogView>(form, "Memo_Log")->toPlainText(), QString());
         device.unplug();
         QTRY_COMPARE_WITH_TIMEOUT(logLines(form).constFirst(),
                                   QStringLiteral("0, -1 : Device link broken / unpluged"), 5000);
@@ -458,7 +460,7 @@ private slots:
         ShownWindow shown(QVariant(), false);
         QVERIFY(shown.exposed);
         TForm1& form = shown.form();
-        QPlainTextEdit* trace = shown.windows->Form5().MemoLog;
+        LogView* trace = shown.windows->Form5().MemoLog;
         QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(form, "StartTimer")->isActive(), 10000);
         trace->clear();
         const QString exitLine = QStringLiteral("UpdatePanel von: PageControl1Exit");
@@ -522,7 +524,7 @@ private slots:
         sim::SimulatedTransmitter device;
         AppWindows windows(device);
         TForm1& form = windows.Form1();
-        const QPlainTextEdit* trace = windows.Form5().MemoLog;
+        const LogView* trace = windows.Form5().MemoLog;
         QVERIFY(child<QTimer>(form, "StartTimer")->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(form, "StartTimer")->isActive(), 10000);
         QCOMPARE(trace->toPlainText(), QStringLiteral("UpdatePanel von: StartTimer"));
@@ -530,6 +532,32 @@ private slots:
         QVERIFY(windows.Form5().isHidden());
         QTest::mouseClick(child<QPushButton>(form, "BtnLog"), Qt::LeftButton);
         QVERIFY(windows.Form5().isVisible());
+    }
+
+    // At the end the link goes first: a status line the reader was still handing over
+    // and the final disconnection reach the log and the status bar of a whole window.
+    void lastEventsReachTheWindowAtTheEnd()
+    {
+        ScriptedHidApi device;
+        device.plug();
+        auto windows = std::make_unique<AppWindows>(device);
+        TForm1& form = windows->Form1();
+        QTRY_VERIFY_WITH_TIMEOUT(form.EasyHID1->IsConnected(), 10000);
+
+        QStringList seenAtEnd;
+        QObject observer;
+        const LogView* log = child<LogView>(form, "Memo_Log");
+        const QLabel* state = child<QLabel>(form, "StatusPanel2");
+        QObject::connect(form.EasyHID1, &hid::TEasyHID::OnConnectionEvent, &observer, [&](bool connected) {
+            seenAtEnd << QStringLiteral("%1 | %2 | %3")
+                             .arg(connected ? "true" : "false", log->lines().at(log->lineCount() - 1),
+                                  state->text());
+        });
+        device.queueRead(QByteArray("\x43\x01\x0A", 3));
+        QVERIFY(device.waitUntilReadsTaken(5000));  // no event loop: the line waits in its hand-off
+        windows.reset();
+        QCOMPARE(seenAtEnd, QStringList{"false | 0, 3 : Read not ok 43 01 0A | USB Getrennt"});
+        QCOMPARE(device.closeCount(), 1);
     }
 
     void beendenClosesTheWindow()

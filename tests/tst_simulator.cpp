@@ -216,6 +216,24 @@ private slots:
         QCOMPARE(link.exchange(protocol::readConfigRequest()), QByteArray());
     }
 
+    // A day of polling writes 86,400 requests; the record of written reports keeps only
+    // the newest, in the order they came.
+    void writtenRecordKeepsTheNewest()
+    {
+        Link link;
+        const int count = SimulatedTransmitter::kWrittenKept + 300;
+        for (int i = 0; i < count; ++i)
+            link.device->write(protocol::frequencyTestRequest(i).data(), 64);
+        const QList<QByteArray> written = link.transmitter.writtenReports();
+        QCOMPARE(written.size(), SimulatedTransmitter::kWrittenKept);
+        QCOMPARE(written.constFirst(), QByteArray(reinterpret_cast<const char*>(
+                                                      protocol::frequencyTestRequest(300).data()), 64));
+        QCOMPARE(written.constLast(), QByteArray(reinterpret_cast<const char*>(
+                                                     protocol::frequencyTestRequest(count - 1).data()), 64));
+        link.transmitter.clearWrittenReports();
+        QVERIFY(link.transmitter.writtenReports().isEmpty());
+    }
+
     void unplugBreaksTheOpenDevice()
     {
         Link link;

@@ -7,8 +7,7 @@
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "view/LivePage.h"
-
-#include <QPlainTextEdit>
+#include "view/LogView.h"
 
 void Form1Answers::logLine(const QString& line)
 {

@@ -18,13 +18,13 @@
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
 #include "view/LiveTexts.h"
+#include "view/LogView.h"
 #include "view/NamedWidgets.h"
 #include "view/ScaleGraphs.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -203,15 +203,11 @@ QWidget* TForm1::buildUsbPage()
 {
     auto* page = named(new QWidget(PageControl1), "TabSheet8");
     auto* column = new QVBoxLayout(page);
-    Memo_Log = named(new QPlainTextEdit(page), "Memo_Log");
-    Memo_Log->setReadOnly(true);
-    Memo_Log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Every measurement answer adds about twenty lines a second, also while the page is
     // hidden; the oldest lines go so that a program left polling for days stays small.
-    Memo_Log->setMaximumBlockCount(kLogLineLimit);
+    Memo_Log = named(new LogView(page, kLogLineLimit), "Memo_Log");
+    Memo_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(Memo_Log, 1);
     auto* row = new QHBoxLayout;
     auto* clear = ui::namedButton(page, "BtnClear", QStringLiteral("Clear"));

@@ -20,6 +20,7 @@
 #include <optional>
 
 class LivePage;
+class LogView;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -181,7 +182,7 @@ private:
     QTabWidget* PageControl2 = nullptr;
     QWidget* TabSheet8 = nullptr;
     LivePage* livePage_ = nullptr;
-    QPlainTextEdit* Memo_Log = nullptr;
+    LogView* Memo_Log = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;

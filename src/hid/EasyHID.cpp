@@ -6,7 +6,6 @@ namespace hid {
 
 namespace {
 constexpr int kReopenPauseMs = 200;
-constexpr int kReadTimeoutMs = 100;
 }  // namespace
 
 // --- DeviceSlot ---------------------------------------------------------------------
@@ -24,6 +23,7 @@ void DeviceSlot::close()
         std::lock_guard lock(mutex_);
         closing = std::move(device_);
     }
+    // hid_close runs outside the lock: nobody else can reach this device any more.
 }
 
 bool DeviceSlot::isOpen() const
@@ -32,16 +32,70 @@ bool DeviceSlot::isOpen() const
     return device_ != nullptr;
 }
 
-int DeviceSlot::write(const unsigned char* data, size_t length)
+int DeviceSlot::readSlice(unsigned char* data, size_t length, int milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    callDone_.wait(lock, [this] { return callsWaiting_ == 0; });
+    return device_ ? device_->readTimeout(data, length, milliseconds) : -1;
+}
+
+bool DeviceSlot::waitForWrite(int milliseconds, const std::atomic<bool>& stop)
+{
+    std::unique_lock lock(mutex_);
+    callDone_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                       [&] { return writes_ != writesSeen_ || stop; });
+    const bool wrote = writes_ != writesSeen_;
+    writesSeen_ = writes_;
+    return wrote;
+}
+
+bool DeviceSlot::wroteSinceLastAsked()
 {
     std::lock_guard lock(mutex_);
-    return device_ ? device_->write(data, length) : -1;
+    const bool wrote = writes_ != writesSeen_;
+    writesSeen_ = writes_;
+    return wrote;
+}
+
+void DeviceSlot::wake()
+{
+    { std::lock_guard lock(mutex_); }
+    callDone_.notify_all();
+}
+
+template <typename Call>
+auto DeviceSlot::callBetweenSlices(Call call)
+{
+    ++callsWaiting_;
+    std::unique_lock lock(mutex_);
+    // Counted off under the lock, so a reader waiting for it cannot miss it; also when
+    // the call throws, or the reader would wait for ever.
+    struct Done {
+        DeviceSlot* slot;
+        std::unique_lock<std::mutex>& lock;
+        ~Done()
+        {
+            --slot->callsWaiting_;
+            lock.unlock();
+            slot->callDone_.notify_all();
+        }
+    } done{this, lock};
+    return call();
+}
+
+int DeviceSlot::write(const unsigned char* data, size_t length)
+{
+    return callBetweenSlices([&] {
+        if (!device_)
+            return -1;
+        ++writes_;
+        return device_->write(data, length);
+    });
 }
 
 std::wstring DeviceSlot::productString()
 {
-    std::lock_guard lock(mutex_);
-    return device_ ? device_->productString() : std::wstring();
+    return callBetweenSlices([&] { return device_ ? device_->productString() : std::wstring(); });
 }
 
 // --- TEasyHID -----------------------------------------------------------------------
@@ -125,6 +179,7 @@ void TUsbHidBackgroundThread::requestStop()
         stopRequest_ = true;
     }
     sleepWake_.notify_all();
+    device_.wake();
 }
 
 void TUsbHidBackgroundThread::sleepUnlessStopped(int milliseconds)
@@ -148,23 +203,10 @@ void TUsbHidBackgroundThread::run()
     handOver(links_.disconnected);
 
     while (!stopRequest_) {
-        if (!device_.reader()) {
-            sleepUnlessStopped(kReopenPauseMs);
-            if (stopRequest_)
-                break;
-            std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
-            if (!opened)
-                continue;
-            const QString manufacturer = QString::fromStdWString(opened->manufacturerString());
-            const QString product = QString::fromStdWString(opened->productString());
-            device_.set(std::move(opened));
-            showStatus(QStringLiteral("device is open, now going to read data from it"));
-            showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
-            showStatus(QStringLiteral("Product: ") + product);
-            handOver(links_.connected);
-        } else {
+        if (!device_.isOpen())
+            openDevice();
+        else
             readOnce();
-        }
     }
     device_.close();
 
@@ -172,25 +214,76 @@ void TUsbHidBackgroundThread::run()
     handOff_.wake();
 }
 
+void TUsbHidBackgroundThread::openDevice()
+{
+    sleepUnlessStopped(kReopenPauseMs);
+    if (stopRequest_)
+        return;
+    std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
+    if (!opened)
+        return;
+    // Nobody else can reach the device before it is in the slot.
+    const QString manufacturer = QString::fromStdWString(opened->manufacturerString());
+    const QString product = QString::fromStdWString(opened->productString());
+    device_.set(std::move(opened));
+    showStatus(QStringLiteral("device is open, now going to read data from it"));
+    showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
+    showStatus(QStringLiteral("Product: ") + product);
+    handOver(links_.connected);
+}
+
+void TUsbHidBackgroundThread::expectAnswers(int milliseconds)
+{
+    answersUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+int TUsbHidBackgroundThread::readOrLook()
+{
+    using Clock = std::chrono::steady_clock;
+    if (device_.wroteSinceLastAsked())
+        expectAnswers(TEasyHID::kAnswerWindowMs);
+    if (Clock::now() < answersUntil_)
+        return device_.readSlice(buffer_, sizeof buffer_, TEasyHID::kReadSliceMs);
+    // The device speaks when spoken to: with nothing asked lately the reader waits off
+    // the device (a write gets in at once) and looks every kIdleLookMs, which also
+    // notices an unplug. A write brings it back to reading in slices for the answer.
+    if (device_.waitForWrite(TEasyHID::kIdleLookMs, stopRequest_)) {
+        expectAnswers(TEasyHID::kAnswerWindowMs);
+        return 0;
+    }
+    return stopRequest_ ? 0 : device_.readSlice(buffer_, sizeof buffer_, 0);
+}
+
 void TUsbHidBackgroundThread::readOnce()
 {
-    const int result = device_.reader()->readTimeout(buffer_, sizeof buffer_, kReadTimeoutMs);
+    // A read that times out found nothing; the loop reads on.
+    const int result = readOrLook();
     lastReadResult_ = result;
     if (result == 0)
         return;
+    // Once the answer is there, one more slice for a report right behind it; reports
+    // already waiting are read back to back anyway.
+    if (result > 0)
+        expectAnswers(TEasyHID::kReadSliceMs);
     if (result == -1) {
         showStatus(QStringLiteral("%1, %2 : Device link broken / unpluged")
                        .arg(ReportCounter)
                        .arg(result));
+        // The device is closed only after the window has heard of the loss, so nothing
+        // writes to a device that is going away.
         handOver(links_.disconnected);
         device_.close();
         return;
     }
     if (result == TEasyHID::kReportLength) {
         ++ReportCounter;
-        handOver([this] { links_.data(buffer_, TEasyHID::kReportLength); });
         receivedText_ = QByteArray(reinterpret_cast<const char*>(buffer_), TEasyHID::kReportLength);
-        handOver([this] { links_.text(receivedText_); });
+        // Both events of one report in one hand-off: one thread crossing per report, and
+        // nothing else runs between them.
+        handOver([this] {
+            links_.data(buffer_, TEasyHID::kReportLength);
+            links_.text(receivedText_);
+        });
         return;
     }
     // A partial report (or a count hidapi should never return) is logged and dropped.

@@ -6,7 +6,9 @@
 // reports are written from the user-interface thread with Write().
 //
 // States: Stopped (no reader), Searching (reader running, one open attempt every
-// 200 ms), Connected (device open, reads of at most 100 ms).
+// 200 ms), Connected (device open). While connected the reader looks at the device at
+// least every 100 ms, which also notices an unplug; from a write until its answer has
+// come it reads in slices of a few milliseconds, so that the answer is there at once.
 
 #include "hid/HidApi.h"
 #include "hid/UiHandOff.h"
@@ -17,6 +19,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -31,20 +34,42 @@ public:
     quint16 PID = 63;
 };
 
-// The open device, shared between the component and its reader. The reader alone opens
-// and closes it while it runs; the lock only keeps Write() and GetProductString() off a
-// device that is being closed.
+// The open device, shared by the reader and the user-interface thread. hidapi keeps state
+// per device (its last error text) that every call replaces, and documents no thread
+// safety for one device: a write during a read frees that text twice. So every call into
+// the device runs here, one at a time. The reader never blocks in the device for longer
+// than a short slice and steps aside between two slices for a waiting write, which
+// therefore waits at most one slice; the writer never depends on the reader being free
+// (the reader may be blocked in a hand-off to the very thread that writes).
 class DeviceSlot {
 public:
     void set(std::unique_ptr<HidDevice> device);
-    void close();
+    void close();  // waits for a call under way
     bool isOpen() const;
-    HidDevice* reader() const { return device_.get(); }  // reader thread only
+    // Reader thread: one read of at most `milliseconds` (0: a look that does not wait),
+    // after any waiting write.
+    int readSlice(unsigned char* data, size_t length, int milliseconds);
+    // Reader thread: waits, without holding the device, until a write has been made
+    // since the last ask (true) or `milliseconds` have passed or stop is set (false).
+    bool waitForWrite(int milliseconds, const std::atomic<bool>& stop);
+    // Reader thread: whether a write has been made since the last ask.
+    bool wroteSinceLastAsked();
+    // Lets a waitForWrite() look at its stop flag again.
+    void wake();
     int write(const unsigned char* data, size_t length);  // -1 when none is open
     std::wstring productString();                          // empty when none is open
 
 private:
+    // A call from the user-interface thread, let in before the reader's next slice.
+    template <typename Call>
+    auto callBetweenSlices(Call call);
+
+    // Held for every call into the device.
     mutable std::mutex mutex_;
+    std::condition_variable callDone_;
+    std::atomic<int> callsWaiting_{0};
+    quint64 writes_ = 0;      // under mutex_
+    quint64 writesSeen_ = 0;  // by the reader, under mutex_
     std::unique_ptr<HidDevice> device_;
 };
 
@@ -54,6 +79,13 @@ class TEasyHID : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReportLength = 64;
+    // The longest a read holds the device, so the most a write waits. Shorter slices
+    // cost CPU, which is why the reader reads in slices only while an answer may come.
+    static constexpr int kReadSliceMs = 5;
+    // How long after a write the reader reads in slices, unless the answer comes sooner.
+    static constexpr int kAnswerWindowMs = 200;
+    // Otherwise it looks at the device this often, without waiting in it.
+    static constexpr int kIdleLookMs = 100;
 
     // api must outlive the component.
     explicit TEasyHID(HidApi& api, QObject* owner = nullptr);
@@ -114,9 +146,12 @@ protected:
 
 private:
     void handOver(const std::function<void()>& work) { handOff_.call(work); }
+    void openDevice();
     void showStatus(const QString& line);
     void sleepUnlessStopped(int milliseconds);
     void readOnce();
+    int readOrLook();
+    void expectAnswers(int milliseconds);
 
     HidApi& api_;
     DeviceSlot& device_;
@@ -130,6 +165,7 @@ private:
     QString statusText_;
     QByteArray receivedText_;
     qint32 ReportCounter = 0;
+    std::chrono::steady_clock::time_point answersUntil_;
 
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> ended_{false};

@@ -15,8 +15,9 @@ public:
     virtual ~HidDevice() = default;
     // hid_read_timeout: bytes read, 0 on time-out, -1 on failure.
     virtual int readTimeout(unsigned char* data, size_t length, int milliseconds) = 0;
-    // hid_write: bytes written, -1 on failure. May run on another thread while a
-    // readTimeout on the same device is under way.
+    // hid_write: bytes written, -1 on failure. The link calls one operation of a device
+    // at a time, though not always from the same thread (the library keeps per-device
+    // state that concurrent calls would corrupt).
     virtual int write(const unsigned char* data, size_t length) = 0;
     virtual std::wstring manufacturerString() = 0;  // empty on failure
     virtual std::wstring productString() = 0;       // empty on failure

@@ -71,7 +71,7 @@ struct SimulatedTransmitter::State {
     // Bumped by every unplug: a device opened in an older generation is gone.
     unsigned generation = 0;
     std::deque<PendingRead> reads;
-    QList<QByteArray> written;
+    std::deque<QByteArray> written;
     TransmitterModel model;
     std::deque<Fault> faults;
     std::chrono::milliseconds answerDelay{5};
@@ -123,7 +123,9 @@ public:
         if (gone())
             return -1;
         const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-        state_->written.append(bytes);
+        state_->written.push_back(bytes);
+        if (state_->written.size() > size_t{SimulatedTransmitter::kWrittenKept})
+            state_->written.pop_front();
 
         protocol::HidReport command{};
         std::copy_n(bytes.constData(), qMin<qsizetype>(bytes.size(), kReportLength), command.begin());
@@ -194,7 +196,7 @@ bool SimulatedTransmitter::isPlugged() const
 QList<QByteArray> SimulatedTransmitter::writtenReports() const
 {
     std::lock_guard lock(state_->mutex);
-    return state_->written;
+    return QList<QByteArray>(state_->written.begin(), state_->written.end());
 }
 
 void SimulatedTransmitter::clearWrittenReports()

@@ -3,9 +3,9 @@
 // (--simulate) and tests can plug, unplug and feed it.
 //
 // It enumerates with the transmitter's vendor and product id while "plugged in". Every
-// report the program writes is recorded and handed to the transmitter model, whose
-// answers come back through the program's reads a few milliseconds later, like a real
-// device. Faults can be injected into the next answer. Unplugging breaks every open
+// report the program writes is handed to the transmitter model, whose answers come back
+// through the program's reads a few milliseconds later, like a real device; the newest
+// written reports are kept for tests to look at. Faults can be injected into the next answer. Unplugging breaks every open
 // device (reads and writes fail with -1) until the program opens it again after plug().
 
 #include "hid/HidApi.h"
@@ -34,7 +34,10 @@ public:
     void unplug();
     bool isPlugged() const;
 
-    // The reports the program wrote, oldest first, each as written (report number first).
+    // The newest reports the program wrote (at most kWrittenKept), oldest first, each as
+    // written (report number first). A program polling for days writes hundreds of
+    // thousands; nobody needs them all.
+    static constexpr int kWrittenKept = 1000;
     QList<QByteArray> writtenReports() const;
     void clearWrittenReports();
     // An input report for the program's next read; padded or cut to 64 bytes.

@@ -40,6 +40,9 @@ TForm2::TForm2(ProgressHost* host, QWidget* parent) : QDialog(parent), host_(hos
 
     Log = named(new QPlainTextEdit(this), "Log");
     Log->setReadOnly(true);
+    // Every error answer lists its text, also when no exchange is open; like the other
+    // logs the list keeps only its newest lines.
+    Log->setMaximumBlockCount(kErrorLineLimit);
     Log->hide();
     column->addWidget(Log, 1);
     // Takes the room of the memo while it is hidden, so the bar stays at the bottom.

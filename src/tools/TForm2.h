@@ -20,6 +20,7 @@ class TForm2 : public QDialog {
 public:
     static constexpr int kTimerIntervalMs = 100;
     static constexpr int kFullBarTicks = 30;
+    static constexpr int kErrorLineLimit = 1000;
 
     // host may be null until the main window is wired in; it must outlive the dialog.
     explicit TForm2(ProgressHost* host = nullptr, QWidget* parent = nullptr);
@@ -32,7 +33,8 @@ public:
     // The exchange succeeded: timer off, dialog hidden, polling back on if InternValue is 0.
     void FinishProgress();
     // The answer was wrong: the bar stops where it is; a non-empty message is listed in the
-    // error memo, one line per carriage-return-separated part.
+    // error memo, one line per carriage-return-separated part. The memo keeps its newest
+    // kErrorLineLimit lines.
     void FailProgress(const QString& message);
 
     int TickCount() const { return tickCount_; }

@@ -1,11 +1,10 @@
 #include "tools/TForm5.h"
 
+#include "view/LogView.h"
 #include "view/NamedWidgets.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,11 +27,8 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    MemoLog = named(new QPlainTextEdit(this), "MemoLog");
-    MemoLog->setReadOnly(true);
-    MemoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Every refresh adds a line; keep the newest ones for a session that runs for days.
-    MemoLog->setMaximumBlockCount(kLineLimit);
+    MemoLog = named(new LogView(this, kLineLimit), "MemoLog");
     column->addWidget(MemoLog, 1);
 
     auto* panel = named(new QFrame(this), "Panel1");

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QPlainTextEdit;
+class LogView;
 class QPushButton;
 
 class TForm5 : public QWidget {
@@ -15,7 +15,7 @@ public:
     // Appends "UpdatePanel von: " followed by the refresh caller's tag.
     void appendUpdatePanelTrace(const QString& tag);
 
-    QPlainTextEdit* MemoLog = nullptr;
+    LogView* MemoLog = nullptr;
     QWidget* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;
 

@@ -1,6 +1,7 @@
 #include "view/LivePage.h"
 
 #include "view/LiveTexts.h"
+#include "view/LogView.h"
 #include "view/NamedWidgets.h"
 
 #include <QGridLayout>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -108,9 +108,9 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     BtnGetMesswert->setObjectName(QStringLiteral("BtnGetMesswert"));
     BtnGetMesswert->hide();
 
-    Memo3 = new QPlainTextEdit(this);
+    // Cleared and refilled by every measurement answer, also while it is hidden.
+    Memo3 = new LogView(this);
     Memo3->setObjectName(QStringLiteral("Memo3"));
-    Memo3->setReadOnly(true);
     Memo3->hide();
     grid->addWidget(Memo3, 0, 2, 9, 1);
 

@@ -11,8 +11,8 @@ namespace view {
 struct LiveTexts;
 }
 
+class LogView;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -39,7 +39,7 @@ public:
 
     QToolButton* SB_Autoget;
     QPushButton* BtnGetMesswert;  // never shown; the polling timer clicks it
-    QPlainTextEdit* Memo3;        // service mode only
+    LogView* Memo3;               // service mode only
     QLabel* TempLabel;
     QLabel* OhmLabel;
     QLabel* LFLabelUnKomp;
