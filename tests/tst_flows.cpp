@@ -485,8 +485,12 @@ private slots:
         // Every answer writes the same twenty lines, the last of them its checksum.
         const int perAnswer = 20;
         QCOMPARE(log->lineCount(), 50000);
-        QCOMPARE(log->lines().at(0), log->lines().at(perAnswer));
-        QVERIFY(log->lines().at(0).startsWith(QStringLiteral(" 43 1D 00 4D")));
+        // Where the kept lines begin within an answer depends on the lines before them.
+        int first = 0;
+        while (first < perAnswer && !log->lines().at(first).startsWith(QStringLiteral(" 43 1D 00 4D")))
+            ++first;
+        QVERIFY(first < perAnswer);
+        QCOMPARE(log->lines().at(first), log->lines().at(first + perAnswer));
         QCOMPARE(log->lines().at(49999), QStringLiteral("CRC Empfangen: ") + protocol::hex4(answer[30] + 256 * answer[31]));
 
         auto* pages = bench.form().findChild<QTabWidget*>("PageControl1");

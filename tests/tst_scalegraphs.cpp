@@ -13,6 +13,7 @@
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm5.h"
 #include "view/GraphGeometry.h"
+#include "view/LogView.h"
 #include "view/ScaleGraphs.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
