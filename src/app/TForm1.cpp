@@ -12,6 +12,7 @@
 #include "protocol/ConfigFrame.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
+#include "tools/TForm4.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
 #include "view/NamedWidgets.h"
@@ -217,6 +218,7 @@ void TForm1::buildButtons()
     setServiceControlsVisible(false);
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
     connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
+    connect(ButtonRechner, &QPushButton::clicked, this, &TForm1::ButtonRechnerClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
     connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
 }
@@ -349,10 +351,11 @@ void TForm1::ApplyMeasuringRange()
     config::applyMeasuringRange(*pages_);
 }
 
-void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm5* form5)
+void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5)
 {
     Form2 = form2;
     Form3 = form3;
+    Form4 = form4;
     Form5 = form5;
 }
 
@@ -414,6 +417,12 @@ void TForm1::BtnLogClick()
 {
     if (Form5)
         tools::showWindow(*Form5);
+}
+
+void TForm1::ButtonRechnerClick()
+{
+    if (Form4)
+        tools::showWindow(*Form4);
 }
 
 void TForm1::BtnClearClick()

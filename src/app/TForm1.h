@@ -33,6 +33,7 @@ class SettingsPages;
 
 class TForm2;
 class TForm3;
+class TForm4;
 class TForm5;
 
 class TForm1 : public QMainWindow, public ProgressHost {
@@ -45,7 +46,7 @@ public:
     hid::TEasyHID* EasyHID1 = nullptr;
 
     // The secondary windows, created after this one; none of them exists during start-up.
-    void setCompanions(TForm2* form2, TForm3* form3, TForm5* form5);
+    void setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5);
 
     int InternValue() const override { return internValue_; }
     bool AutoGetActive() const { return autoGetActive_; }
@@ -90,6 +91,7 @@ public slots:
     void StartTimerTimer();
     void BtnKundeClick();
     void BtnLogClick();
+    void ButtonRechnerClick();
     void BtnClearClick();
     void Beenden1Click();
     void SB_AutogetClick();
@@ -138,6 +140,7 @@ private:
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
     TForm5* Form5 = nullptr;
     protocol::AnswerHandler answers_;
     std::unique_ptr<protocol::AnswerSink> answerSink_;
