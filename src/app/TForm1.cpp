@@ -10,6 +10,8 @@
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
+#include "tools/ReportCommands.h"
+#include "tools/ReportInputsFromPages.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
 #include "tools/TForm4.h"
@@ -67,6 +69,10 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     connect(EasyHID1, &hid::TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData,
             Qt::DirectConnection);
     answerSink_ = std::make_unique<Form1Answers>(*this);
+    reports_ = std::make_unique<reporting::ReportCommands>(
+        this, [this](const QString& line) { logLine(line); },
+        [this](const QString& text) { showError(text); },
+        [this](const QString& name) { return frReport1GetValue(name); });
 
     buildMenu();
     auto* central = new QWidget(this);
@@ -219,6 +225,8 @@ void TForm1::buildButtons()
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
     connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
     connect(ButtonRechner, &QPushButton::clicked, this, &TForm1::ButtonRechnerClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
+    connect(BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
     connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
 }
@@ -423,6 +431,21 @@ void TForm1::ButtonRechnerClick()
 {
     if (Form4)
         tools::showWindow(*Form4);
+}
+
+QString TForm1::frReport1GetValue(const QString& name) const
+{
+    return reporting::valueOf(name, reporting::inputsFrom(*pages_, CurrentConfigFile));
+}
+
+void TForm1::BtnDruckenClick()
+{
+    reports_->print(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
+}
+
+void TForm1::BtnReportEditClick()
+{
+    reports_->design(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
 }
 
 void TForm1::BtnClearClick()

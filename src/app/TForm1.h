@@ -30,6 +30,9 @@ class QTimer;
 namespace config {
 class SettingsPages;
 }
+namespace reporting {
+class ReportCommands;
+}
 
 class TForm2;
 class TForm3;
@@ -79,6 +82,10 @@ public:
     void DrawLiveMarkers();
     const protocol::LiveValues& liveValues() const { return liveValues_; }
 
+    // The report's value of a template variable, read from the controls at this moment.
+    QString frReport1GetValue(const QString& name) const;
+    reporting::ReportCommands& reports() { return *reports_; }
+
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
 
@@ -92,6 +99,8 @@ public slots:
     void BtnKundeClick();
     void BtnLogClick();
     void ButtonRechnerClick();
+    void BtnDruckenClick();
+    void BtnReportEditClick();
     void BtnClearClick();
     void Beenden1Click();
     void SB_AutogetClick();
@@ -159,6 +168,7 @@ private:
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
+    std::unique_ptr<reporting::ReportCommands> reports_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;
