@@ -11,7 +11,8 @@ const Message* const kAll[] = {
     &rsfreqausgaben, &rsanalog, &rsrelais, &rspiezo, &rsledgr, &rsledrt, &rsprfcc, &rsprftc,
     &rsprf1, &rsprf2, &rscrc1, &rscrc2, &rscrc3, &rskommunikationsfehler, &rscrc,
     &rserneutsenden, &rsaktiviert, &rsdeaktiviert, &rsquellelf, &rsquelletemp, &rsfunktionsp,
-    &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rstimeout,
+    &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rsberichtfehlt, &rsberichtnichtgespeichert,
+    &rsexportnichtgespeichert, &rsexportpdf, &rsexporttext, &rstimeout,
 };
 
 QHash<QString, QString>& translations()

@@ -56,6 +56,12 @@ KORVAX_MESSAGE(rsalarm, "Alarm")
 KORVAX_MESSAGE(rsnormal, "Normal")
 KORVAX_MESSAGE(rsinvertiert, "Invertiert")
 KORVAX_MESSAGE(rsname, "KORVAX-LED")
+// Reports: a missing template, a template or an export that cannot be written.
+KORVAX_MESSAGE(rsberichtfehlt, "Die Berichtsvorlage wurde nicht gefunden: ")
+KORVAX_MESSAGE(rsberichtnichtgespeichert, "Die Berichtsvorlage konnte nicht gespeichert werden: ")
+KORVAX_MESSAGE(rsexportnichtgespeichert, "Der Export konnte nicht geschrieben werden: ")
+KORVAX_MESSAGE(rsexportpdf, "Als PDF speichern …")
+KORVAX_MESSAGE(rsexporttext, "Als Text speichern …")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -10,8 +10,11 @@
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
+#include "tools/ReportCommands.h"
+#include "tools/ReportInputsFromPages.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
+#include "tools/TForm4.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
 #include "view/NamedWidgets.h"
@@ -66,6 +69,10 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     connect(EasyHID1, &hid::TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData,
             Qt::DirectConnection);
     answerSink_ = std::make_unique<Form1Answers>(*this);
+    reports_ = std::make_unique<reporting::ReportCommands>(
+        this, [this](const QString& line) { logLine(line); },
+        [this](const QString& text) { showError(text); },
+        [this](const QString& name) { return frReport1GetValue(name); });
 
     buildMenu();
     auto* central = new QWidget(this);
@@ -217,6 +224,9 @@ void TForm1::buildButtons()
     setServiceControlsVisible(false);
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
     connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
+    connect(ButtonRechner, &QPushButton::clicked, this, &TForm1::ButtonRechnerClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
+    connect(BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
     connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
 }
@@ -349,10 +359,11 @@ void TForm1::ApplyMeasuringRange()
     config::applyMeasuringRange(*pages_);
 }
 
-void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm5* form5)
+void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5)
 {
     Form2 = form2;
     Form3 = form3;
+    Form4 = form4;
     Form5 = form5;
 }
 
@@ -414,6 +425,27 @@ void TForm1::BtnLogClick()
 {
     if (Form5)
         tools::showWindow(*Form5);
+}
+
+void TForm1::ButtonRechnerClick()
+{
+    if (Form4)
+        tools::showWindow(*Form4);
+}
+
+QString TForm1::frReport1GetValue(const QString& name) const
+{
+    return reporting::valueOf(name, reporting::inputsFrom(*pages_, CurrentConfigFile));
+}
+
+void TForm1::BtnDruckenClick()
+{
+    reports_->print(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
+}
+
+void TForm1::BtnReportEditClick()
+{
+    reports_->design(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
 }
 
 void TForm1::BtnClearClick()

@@ -30,9 +30,13 @@ class QTimer;
 namespace config {
 class SettingsPages;
 }
+namespace reporting {
+class ReportCommands;
+}
 
 class TForm2;
 class TForm3;
+class TForm4;
 class TForm5;
 
 class TForm1 : public QMainWindow, public ProgressHost {
@@ -45,7 +49,7 @@ public:
     hid::TEasyHID* EasyHID1 = nullptr;
 
     // The secondary windows, created after this one; none of them exists during start-up.
-    void setCompanions(TForm2* form2, TForm3* form3, TForm5* form5);
+    void setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5);
 
     int InternValue() const override { return internValue_; }
     bool AutoGetActive() const { return autoGetActive_; }
@@ -78,6 +82,10 @@ public:
     void DrawLiveMarkers();
     const protocol::LiveValues& liveValues() const { return liveValues_; }
 
+    // The report's value of a template variable, read from the controls at this moment.
+    QString frReport1GetValue(const QString& name) const;
+    reporting::ReportCommands& reports() { return *reports_; }
+
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
 
@@ -90,6 +98,9 @@ public slots:
     void StartTimerTimer();
     void BtnKundeClick();
     void BtnLogClick();
+    void ButtonRechnerClick();
+    void BtnDruckenClick();
+    void BtnReportEditClick();
     void BtnClearClick();
     void Beenden1Click();
     void SB_AutogetClick();
@@ -138,6 +149,7 @@ private:
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
     TForm5* Form5 = nullptr;
     protocol::AnswerHandler answers_;
     std::unique_ptr<protocol::AnswerSink> answerSink_;
@@ -156,6 +168,7 @@ private:
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
+    std::unique_ptr<reporting::ReportCommands> reports_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;
