@@ -12,7 +12,7 @@ const Message* const kAll[] = {
     &rsprf1, &rsprf2, &rscrc1, &rscrc2, &rscrc3, &rskommunikationsfehler, &rscrc,
     &rserneutsenden, &rsaktiviert, &rsdeaktiviert, &rsquellelf, &rsquelletemp, &rsfunktionsp,
     &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rsberichtfehlt, &rsberichtnichtgespeichert,
-    &rsexportnichtgespeichert, &rsexportpdf, &rsexporttext, &rstimeout,
+    &rsexportnichtgespeichert, &rsexportpdf, &rsexporttext, &rssprachdateifehler, &rstimeout,
 };
 
 QHash<QString, QString>& translations()

@@ -62,6 +62,8 @@ KORVAX_MESSAGE(rsberichtnichtgespeichert, "Die Berichtsvorlage konnte nicht gesp
 KORVAX_MESSAGE(rsexportnichtgespeichert, "Der Export konnte nicht geschrieben werden: ")
 KORVAX_MESSAGE(rsexportpdf, "Als PDF speichern …")
 KORVAX_MESSAGE(rsexporttext, "Als Text speichern …")
+// A line of a language catalogue that could not be read; file and line follow.
+KORVAX_MESSAGE(rssprachdateifehler, "Fehler in der Sprachdatei ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

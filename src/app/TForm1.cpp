@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/Form1Answers.h"
+#include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "app/Preferences.h"
@@ -9,6 +10,7 @@
 #include "config/ConfigFrameLoader.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "config/TranslatedLists.h"
 #include "protocol/ConfigFrame.h"
 #include "tools/ReportCommands.h"
 #include "tools/ReportInputsFromPages.h"
@@ -69,6 +71,7 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     connect(EasyHID1, &hid::TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData,
             Qt::DirectConnection);
     answerSink_ = std::make_unique<Form1Answers>(*this);
+    localisation_ = std::make_unique<lang::Localisation>([this](const QString& line) { logLine(line); });
     reports_ = std::make_unique<reporting::ReportCommands>(
         this, [this](const QString& line) { logLine(line); },
         [this](const QString& text) { showError(text); },
@@ -343,15 +346,37 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::ScanLanguages()
 {
-    // The language list is filled from the catalogues beside the program once language
-    // support is there; until then the list stays empty and German is in force.
+    localisation_->ScanLanguages(*Sprachwahl);
 }
 
 void TForm1::SprachwahlChange()
 {
-    if (Sprachwahl->currentIndex() >= 0)
+    if (Sprachwahl->currentIndex() >= 0) {
+        config::SettingsPages& p = *pages_;
+        const int messbereich = p.CB_Messbereich->currentIndex();
+        const int analogOut = p.CB_AnalogOut->currentIndex();
+        const QString caption = Sprachwahl->currentText();
+        const auto separator = caption.indexOf(QStringLiteral(" - "));
+        if (separator < 0) {
+            showError(QStringLiteral("Language items are not properly formatted"));
+            return;
+        }
+        localisation_->switchTo(caption.left(separator).toLower());
         languageIndex_ = Sprachwahl->currentIndex();
+        config::refillTranslatedLists(p);
+        p.CB_Messbereich->setCurrentIndex(messbereich);
+        p.CB_AnalogOut->setCurrentIndex(analogOut);
+        p.LabelAnalogScale->setText(config::analogScaleText(p));
+        refreshMessageTexts();
+    }
     setWindowTitle(msg::rs(msg::rsname) + QLatin1Char(' ') + GetProgramVersion());
+}
+
+void TForm1::refreshMessageTexts()
+{
+    VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
+    statusPanels_[2]->setText(msg::rs(EasyHID1->IsConnected() ? msg::rsusb_verbunden
+                                                              : msg::rsusb_getrennt));
 }
 
 void TForm1::ApplyMeasuringRange()

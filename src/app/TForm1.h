@@ -30,6 +30,9 @@ class QTimer;
 namespace config {
 class SettingsPages;
 }
+namespace lang {
+class Localisation;
+}
 namespace reporting {
 class ReportCommands;
 }
@@ -142,6 +145,8 @@ private:
     void openProgress(const QString& message);
     void showError(const QString& text);
     void logLine(const QString& line);
+    // The texts of this window that come from the message catalogue, in the language in force.
+    void refreshMessageTexts();
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
 
@@ -168,6 +173,7 @@ private:
     QLabel* VersionLabel = nullptr;
     QComboBox* Sprachwahl = nullptr;
     std::unique_ptr<config::SettingsPages> pages_;
+    std::unique_ptr<lang::Localisation> localisation_;
     std::unique_ptr<reporting::ReportCommands> reports_;
 
     QGroupBox* GroupBox7 = nullptr;

@@ -4,6 +4,7 @@
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "config/TranslatedLists.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -67,10 +68,7 @@ void applyMeasuringRange(SettingsPages& pages)
         pages.eLabel8->setText(ActiveRange.unit);
     }
 
-    if (pages.CB_analog_quelle->currentIndex() == kTemperatureItem)
-        pages.LabelAnalogScale->setText(msg::rs(msg::rsprftc));
-    else
-        pages.LabelAnalogScale->setText(msg::rs(msg::rsprf1) + rangeText);
+    pages.LabelAnalogScale->setText(analogScaleText(pages));
 
     for (QLabel* unit : {pages.eLabel1, pages.eLabel2, pages.eLabel3, pages.eLabel4,
                          pages.eLabel5, pages.eLabel6})
