@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
+#include "tools/TForm4.h"
 #include "tools/TForm5.h"
 
 AppWindows::AppWindows(hid::HidApi& api)
@@ -13,8 +14,9 @@ AppWindows::AppWindows(hid::HidApi& api)
     form1_ = std::make_unique<TForm1>(api);
     form2_ = new TForm2(form1_.get(), form1_.get());
     form3_ = new TForm3(form1_.get());
+    form4_ = new TForm4(form1_.get());
     form5_ = new TForm5(form1_.get());
-    form1_->setCompanions(form2_, form3_, form5_);
+    form1_->setCompanions(form2_, form3_, form4_, form5_);
 }
 
 AppWindows::~AppWindows() = default;

@@ -15,7 +15,8 @@ const Message* const kAll[] = {
     &rsdateinichtlesbar, &rsdateizugross, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsmessbereichdatei, &rsunbekanntesargument,
     &rsmessbereichunbekannt, &rsmesswerteverworfen,
-    &rstimeout,
+    &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
+    &rsexporttext, &rssprachdateifehler, &rstimeout,
 };
 
 QHash<QString, QString>& translations()

@@ -69,6 +69,14 @@ KORVAX_MESSAGE(rsmessbereichdatei, "Messbereich %1 aus der Datei ist ungültig, 
 KORVAX_MESSAGE(rsunbekanntesargument, "Unbekanntes Startargument wird ignoriert: ")
 KORVAX_MESSAGE(rsmessbereichunbekannt, "Messbereich: unbekannter Index ")
 KORVAX_MESSAGE(rsmesswerteverworfen, "Messwerte werden nicht angezeigt: ")
+// Reports: a missing template, a template or an export that cannot be written.
+KORVAX_MESSAGE(rsberichtfehlt, "Die Berichtsvorlage wurde nicht gefunden: ")
+KORVAX_MESSAGE(rsberichtnichtgespeichert, "Die Berichtsvorlage konnte nicht gespeichert werden: ")
+KORVAX_MESSAGE(rsexportnichtgespeichert, "Der Export konnte nicht geschrieben werden: ")
+KORVAX_MESSAGE(rsexportpdf, "Als PDF speichern …")
+KORVAX_MESSAGE(rsexporttext, "Als Text speichern …")
+// A line of a language catalogue that could not be read; file and line follow.
+KORVAX_MESSAGE(rssprachdateifehler, "Fehler in der Sprachdatei ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

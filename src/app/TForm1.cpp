@@ -2,6 +2,7 @@
 
 #include "app/FocusExitWatcher.h"
 #include "app/Form1Answers.h"
+#include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "app/Preferences.h"
@@ -12,9 +13,13 @@
 #include "config/ConfigFrameLoader.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "config/TranslatedLists.h"
 #include "protocol/ConfigFrame.h"
+#include "tools/ReportCommands.h"
+#include "tools/ReportInputsFromPages.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
+#include "tools/TForm4.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
 #include "view/LiveTexts.h"
@@ -69,6 +74,11 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     connect(EasyHID1, &hid::TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData,
             Qt::DirectConnection);
     answerSink_ = std::make_unique<Form1Answers>(*this);
+    localisation_ = std::make_unique<lang::Localisation>([this](const QString& line) { logLine(line); });
+    reports_ = std::make_unique<reporting::ReportCommands>(
+        this, [this](const QString& line) { logLine(line); },
+        [this](const QString& text) { showError(text); },
+        [this](const QString& name) { return frReport1GetValue(name); });
 
     buildMenu();
     auto* central = new QWidget(this);
@@ -241,6 +251,9 @@ void TForm1::buildButtons()
     setServiceControlsVisible(false);
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
     connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
+    connect(ButtonRechner, &QPushButton::clicked, this, &TForm1::ButtonRechnerClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
+    connect(BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
     connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
     connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
 }
@@ -342,14 +355,29 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::ScanLanguages()
 {
-    // The language list is filled from the catalogues beside the program once language
-    // support is there; until then the list stays empty and German is in force.
+    localisation_->ScanLanguages(*Sprachwahl);
 }
 
 void TForm1::SprachwahlChange()
 {
-    if (Sprachwahl->currentIndex() >= 0)
+    if (Sprachwahl->currentIndex() >= 0) {
+        config::SettingsPages& p = *pages_;
+        const int messbereich = p.CB_Messbereich->currentIndex();
+        const int analogOut = p.CB_AnalogOut->currentIndex();
+        const QString caption = Sprachwahl->currentText();
+        const auto separator = caption.indexOf(QStringLiteral(" - "));
+        if (separator < 0) {
+            showError(QStringLiteral("Language items are not properly formatted"));
+            return;
+        }
+        localisation_->switchTo(caption.left(separator).toLower());
         languageIndex_ = Sprachwahl->currentIndex();
+        config::refillTranslatedLists(p);
+        p.CB_Messbereich->setCurrentIndex(messbereich);
+        p.CB_AnalogOut->setCurrentIndex(analogOut);
+        config::showAnalogScaleLabel(p);
+        refreshMessageTexts();
+    }
     setWindowTitle(msg::rs(msg::rsname) + QLatin1Char(' ') + GetProgramVersion());
 }
 
@@ -363,15 +391,23 @@ void TForm1::setStartArguments(const app::StartArguments& arguments)
         QTimer::singleShot(0, this, [this] { openConfigFile(startConfigFile_); });
 }
 
+void TForm1::refreshMessageTexts()
+{
+    VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
+    statusPanels_[2]->setText(msg::rs(EasyHID1->IsConnected() ? msg::rsusb_verbunden
+                                                              : msg::rsusb_getrennt));
+}
+
 void TForm1::ApplyMeasuringRange()
 {
     config::applyMeasuringRange(*pages_);
 }
 
-void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm5* form5)
+void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5)
 {
     Form2 = form2;
     Form3 = form3;
+    Form4 = form4;
     Form5 = form5;
 }
 
@@ -478,6 +514,27 @@ void TForm1::BtnLogClick()
 void TForm1::PageControl1Exit()
 {
     UpdatePanel(QStringLiteral("PageControl1Exit"));
+}
+
+void TForm1::ButtonRechnerClick()
+{
+    if (Form4)
+        tools::showWindow(*Form4);
+}
+
+QString TForm1::frReport1GetValue(const QString& name) const
+{
+    return reporting::valueOf(name, reporting::inputsFrom(*pages_, CurrentConfigFile));
+}
+
+void TForm1::BtnDruckenClick()
+{
+    reports_->print(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
+}
+
+void TForm1::BtnReportEditClick()
+{
+    reports_->design(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
 }
 
 void TForm1::BtnClearClick()

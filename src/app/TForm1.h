@@ -37,9 +37,16 @@ class SettingsPages;
 namespace view {
 class ScaleGraphs;
 }
+namespace lang {
+class Localisation;
+}
+namespace reporting {
+class ReportCommands;
+}
 
 class TForm2;
 class TForm3;
+class TForm4;
 class TForm5;
 
 class TForm1 : public QMainWindow, public ProgressHost, public config::SettingsHost {
@@ -52,7 +59,7 @@ public:
     hid::TEasyHID* EasyHID1 = nullptr;
 
     // The secondary windows, created after this one; none of them exists during start-up.
-    void setCompanions(TForm2* form2, TForm3* form3, TForm5* form5);
+    void setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5);
 
     int InternValue() const override { return internValue_; }
     bool AutoGetActive() const { return autoGetActive_; }
@@ -93,6 +100,10 @@ public:
     void DrawLiveMarkers();
     const protocol::LiveValues& liveValues() const { return liveValues_; }
 
+    // The report's value of a template variable, read from the controls at this moment.
+    QString frReport1GetValue(const QString& name) const;
+    reporting::ReportCommands& reports() { return *reports_; }
+
     // The configuration file last saved or opened; empty after a read from the device.
     QString CurrentConfigFile;
     // Writes the settings into `fileName` (".zev" appended unless it ends so) and makes it
@@ -118,6 +129,9 @@ public slots:
     void StartTimerTimer();
     void BtnKundeClick();
     void BtnLogClick();
+    void ButtonRechnerClick();
+    void BtnDruckenClick();
+    void BtnReportEditClick();
     void BtnClearClick();
     void Beenden1Click();
     void Speichern1Click();
@@ -161,6 +175,8 @@ private:
     void openProgress(const QString& message);
     void showError(const QString& text);
     void logLine(const QString& line) override;
+    // The texts of this window that come from the message catalogue, in the language in force.
+    void refreshMessageTexts();
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
 
@@ -168,6 +184,7 @@ private:
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
     TForm5* Form5 = nullptr;
     protocol::AnswerHandler answers_;
     std::unique_ptr<protocol::AnswerSink> answerSink_;
@@ -190,6 +207,8 @@ private:
     std::unique_ptr<view::ScaleGraphs> scaleGraphs_;
     std::unique_ptr<config::ConfigFileActions> configFiles_;
     config::SettingsBehaviour* behaviour_ = nullptr;
+    std::unique_ptr<lang::Localisation> localisation_;
+    std::unique_ptr<reporting::ReportCommands> reports_;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

@@ -1,0 +1,91 @@
+#include "tools/ReportDesigner.h"
+
+#include "app/MessageCatalogue.h"
+#include "tools/ReportTemplate.h"
+#include "view/NamedWidgets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace reporting {
+
+ReportDesigner::ReportDesigner(ValueOf valueOf, std::function<void(const QString&)> showError,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), valueOf_(std::move(valueOf)), showError_(std::move(showError))
+{
+    setObjectName(QStringLiteral("frDesigner1"));
+    auto* column = new QVBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    Source = ui::named(new QPlainTextEdit(splitter), "Source");
+    Source->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Source->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Preview = ui::named(new QTextBrowser(splitter), "Preview");
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    column->addWidget(splitter, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BtnSave = ui::namedButton(this, "BtnSave", QStringLiteral("Speichern"));
+    BtnClose = ui::namedButton(this, "BtnClose", QStringLiteral("Schließen"));
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnClose);
+    column->addLayout(buttons);
+
+    // The preview follows the source after a short pause in typing, not on every key.
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    refresh_->setInterval(300);
+    connect(refresh_, &QTimer::timeout, this, &ReportDesigner::refreshPreview);
+    connect(Source, &QPlainTextEdit::textChanged, refresh_, qOverload<>(&QTimer::start));
+    connect(BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
+    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+    resize(1000, 700);
+}
+
+bool ReportDesigner::open(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError_(msg::rs(msg::rsberichtfehlt) + QDir::toNativeSeparators(path));
+        return false;
+    }
+    path_ = path;
+    setWindowTitle(QStringLiteral("Report Setup – ") + QDir::toNativeSeparators(path));
+    Source->setPlainText(QString::fromUtf8(file.readAll()));
+    Source->document()->setModified(false);
+    refreshPreview();
+    return true;
+}
+
+bool ReportDesigner::save()
+{
+    QSaveFile file(path_);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(Source->toPlainText().toUtf8());
+        if (file.commit()) {
+            Source->document()->setModified(false);
+            return true;
+        }
+    }
+    showError_(msg::rs(msg::rsberichtnichtgespeichert) + QDir::toNativeSeparators(path_) +
+               QStringLiteral("\n") + file.errorString());
+    return false;
+}
+
+void ReportDesigner::refreshPreview()
+{
+    refresh_->stop();
+    Preview->setHtml(fill(Source->toPlainText(), valueOf_));
+}
+
+}  // namespace reporting

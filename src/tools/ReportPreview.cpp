@@ -1,0 +1,136 @@
+#include "tools/ReportPreview.h"
+
+#include "app/MessageCatalogue.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace reporting {
+
+namespace {
+
+QString defaultAsker(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& suffix)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString failed(const QString& path, const QString& reason)
+{
+    return msg::rs(msg::rsexportnichtgespeichert) + QDir::toNativeSeparators(path) +
+           QStringLiteral("\n") + reason;
+}
+
+}  // namespace
+
+SavePathAsker& savePathAsker()
+{
+    static SavePathAsker asker = defaultAsker;
+    return asker;
+}
+
+std::unique_ptr<QTextDocument> reportDocument(const QString& html)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setHtml(html);
+    return document;
+}
+
+bool exportPdf(const QTextDocument& document, const QString& path, QString* error)
+{
+    // Written beside the target and renamed into place, so a failed export never leaves
+    // half a file where a good one was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+        writer.setCreator(QStringLiteral("KORVAX-LED"));
+        document.print(&writer);
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool exportText(const QTextDocument& document, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(document.toPlainText().toUtf8());
+    file.write("\n");
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+ReportPreview::ReportPreview(const QString& html, std::function<void(const QString&)> showError,
+                             QWidget* parent)
+    : QPrintPreviewDialog(parent),
+      document_(reportDocument(html)),
+      showError_(std::move(showError))
+{
+    setObjectName(QStringLiteral("frReport1Preview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { document_->print(printer); });
+
+    if (auto* toolBar = findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        auto* pdf = toolBar->addAction(msg::rs(msg::rsexportpdf), this,
+                                       &ReportPreview::exportPdfAsked);
+        pdf->setObjectName(QStringLiteral("exportPdf"));
+        auto* text = toolBar->addAction(msg::rs(msg::rsexporttext), this,
+                                        &ReportPreview::exportTextAsked);
+        text->setObjectName(QStringLiteral("frTextExport1"));
+    }
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::exportPdfAsked()
+{
+    const QString path = savePathAsker()(this, msg::rs(msg::rsexportpdf),
+                                         QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    QString error;
+    if (!path.isEmpty() && !exportPdf(*document_, path, &error))
+        showError_(failed(path, error));
+}
+
+void ReportPreview::exportTextAsked()
+{
+    const QString path = savePathAsker()(this, msg::rs(msg::rsexporttext),
+                                         QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+    QString error;
+    if (!path.isEmpty() && !exportText(*document_, path, &error))
+        showError_(failed(path, error));
+}
+
+}  // namespace reporting

@@ -1,0 +1,308 @@
+// The language list and the switch, on the real windows, with catalogues written by the
+// test into a folder of its own.
+
+#include "SettingsWindow.h"
+#include "app/Localisation.h"
+#include "app/MessageCatalogue.h"
+#include "app/ProgramVersion.h"
+#include "app/ResourceFolders.h"
+#include "tools/TForm2.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace {
+
+const QByteArray kEnglish = R"(msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgctxt "unit1.rsusb_getrennt"
+msgid "USB Getrennt"
+msgstr "USB disconnected"
+
+msgctxt "unit1.rsfunktionsp"
+msgid "Schaltpunkt"
+msgstr "Switch point"
+
+msgctxt "unit1.rsfunktionpf"
+msgid "Impulse prop Messwert"
+msgstr "Pulses proportional to the value"
+
+msgctxt "unit1.rsquellelf"
+msgid "LF"
+msgstr "EC"
+
+msgctxt "unit1.rsquelletemp"
+msgid "Temperatur"
+msgstr "Temperature"
+
+msgctxt "unit1.rsversion"
+msgid "Version"
+msgstr "Release"
+
+msgctxt "unit1.rsprftc"
+msgid "0 bis 100°C"
+msgstr "0 to 100°C"
+
+#: unit2.rstimeout
+msgid "Die Zeit ist abgelaufen. Verbindungsproblem."
+msgstr "Time is up. Connection problem."
+
+msgid "Lesen"
+msgstr "Read"
+
+msgid "Einstellungen"
+msgstr "Settings"
+
+msgid "Datei"
+msgstr "File"
+
+msgid "Öffnen"
+msgstr "Open"
+
+msgid "Datenübermittlung"
+msgstr "Data transfer"
+
+msgctxt "TForm2"
+msgid "Schließen"
+msgstr "Close"
+
+msgid "Kommunikation"
+msgstr "Communication"
+
+msgid "Lesen" broken
+msgstr "never used"
+
+msgid "Relais"
+msgstr "Relay"
+)";
+
+const QByteArray kGerman = "msgid \"Lesen\"\nmsgstr \"Lesen\"\n";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString tabText(TForm1& form, const char* tabWidget, int index)
+{
+    return form.findChild<QTabWidget*>(QString::fromLatin1(tabWidget))->tabText(index);
+}
+
+}  // namespace
+
+class TestLocalisation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listsTheCatalogues();
+    void switchingRetranslatesAndBack();
+    void switchKeepsTheSelections();
+    void newWindowsAppearTranslated();
+    void choiceSurvivesARestart();
+    void storedIndexBeyondTheListKeepsGerman();
+    void badCaptionIsRefused();
+    void problemsOfACatalogueAreLogged();
+
+private:
+    TemporaryPreferences preferences_;
+    QTemporaryDir resources_;
+};
+
+void TestLocalisation::initTestCase()
+{
+    writeFile(resources_.filePath("languages/anlage.de.po"), kGerman);
+    writeFile(resources_.filePath("languages/anlage.en.po"), kEnglish);
+    QImage flag(16, 11, QImage::Format_RGB32);
+    flag.fill(Qt::blue);
+    QVERIFY(flag.save(resources_.filePath("languages/en.bmp"), "BMP"));
+    lang::Localisation::setProgramBaseName(QStringLiteral("anlage"));
+    app::setResourceRoot(resources_.path());
+}
+
+void TestLocalisation::init()
+{
+    TestHome::preferences()->clear();
+}
+
+void TestLocalisation::cleanup()
+{
+    TForm1::errorSink = nullptr;
+}
+
+void TestLocalisation::listsTheCatalogues()
+{
+    Window window;
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(0), QStringLiteral("de - German"));
+    QCOMPARE(list->itemText(1), QStringLiteral("en - English"));
+    QVERIFY(list->itemIcon(0).isNull());  // neither "de.bmp" nor "yy.bmp"
+    QVERIFY(!list->itemIcon(1).isNull());
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(window.form.windowTitle(), "KORVAX-LED " + GetProgramVersion());
+}
+
+void TestLocalisation::switchingRetranslatesAndBack()
+{
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    auto* lesen = window.child<QPushButton>("BtnLesen");
+    const auto status = window.form.statusBar()->findChildren<QLabel*>();
+    const QString title = window.form.windowTitle();
+    QCOMPARE(lesen->text(), QStringLiteral("Lesen"));
+
+    // The operator picks English from the list.
+    list->showPopup();
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QCOMPARE(list->currentIndex(), 1);
+
+    QCOMPARE(lesen->text(), QStringLiteral("Read"));
+    QCOMPARE(tabText(window.form, "PageControl1", 0), QStringLiteral("Settings"));
+    QCOMPARE(window.child<QGroupBox>("GroupBox7")->title(), QStringLiteral("Data transfer"));
+    QCOMPARE(window.form.menuBar()->actions().first()->text(), QStringLiteral("File"));
+    QCOMPARE(window.form.menuBar()->actions().first()->menu()->actions().first()->text(),
+             QStringLiteral("Open"));
+    QCOMPARE(window.pages.CB_relais_funktion->itemText(0), QStringLiteral("Switch point"));
+    QCOMPARE(window.pages.CB_relias_quelle->itemText(1), QStringLiteral("Temperature"));
+    QCOMPARE(window.pages.LabelAnalogScale->text(), QStringLiteral("0 to 100°C"));
+    QVERIFY(window.child<QLabel>("VersionLabel")->text().startsWith("Release: "));
+    QVERIFY(std::any_of(status.begin(), status.end(),
+                        [](QLabel* l) { return l->text() == "USB disconnected"; }));
+    QCOMPARE(msg::rs(msg::rstimeout), QStringLiteral("Time is up. Connection problem."));
+    QCOMPARE(window.form.windowTitle(), title);  // the name and version stay
+    // A text without a translation stays German; one keyed to another window too.
+    QCOMPARE(window.child<QPushButton>("BtnSchreiben")->text(), QStringLiteral("Schreiben"));
+    QCOMPARE(window.windows.Form2().findChild<QPushButton*>("Button1")->text(),
+             QStringLiteral("Close"));
+
+    // Back to German: every text as it was.
+    list->setCurrentIndex(0);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    QCOMPARE(lesen->text(), QStringLiteral("Lesen"));
+    QCOMPARE(tabText(window.form, "PageControl1", 0), QStringLiteral("Einstellungen"));
+    QCOMPARE(window.pages.CB_relais_funktion->itemText(0), QStringLiteral("Schaltpunkt"));
+    QCOMPARE(window.pages.LabelAnalogScale->text(), QStringLiteral("0 bis 100°C"));
+    QCOMPARE(window.windows.Form2().findChild<QPushButton*>("Button1")->text(),
+             QStringLiteral("Schließen"));
+    QCOMPARE(msg::rs(msg::rstimeout), QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."));
+    QVERIFY(std::any_of(status.begin(), status.end(),
+                        [](QLabel* l) { return l->text() == "USB Getrennt"; }));
+}
+
+void TestLocalisation::switchKeepsTheSelections()
+{
+    Window window;
+    SettingsPages& p = window.pages;
+    p.CB_Messbereich->setCurrentIndex(3);
+    p.CB_relias_quelle->setCurrentIndex(1);
+    p.CB_relais_funktion->setCurrentIndex(1);
+    p.CB_analog_quelle->setCurrentIndex(0);
+    p.CB_AnalogOut->setCurrentIndex(1);
+    const QString range = p.CB_Messbereich->currentText();
+
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    list->setCurrentIndex(1);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+
+    QCOMPARE(p.CB_Messbereich->currentIndex(), 3);
+    QCOMPARE(p.CB_relias_quelle->currentIndex(), 1);
+    QCOMPARE(p.CB_relais_funktion->currentIndex(), 1);
+    QCOMPARE(p.CB_analog_quelle->currentIndex(), 0);
+    QCOMPARE(p.CB_AnalogOut->currentIndex(), 1);
+    QCOMPARE(p.CB_relais_funktion->currentText(), QStringLiteral("Pulses proportional to the value"));
+    QCOMPARE(p.LabelAnalogScale->text(), "0 bis " + range);  // rsprf1 has no translation here
+}
+
+void TestLocalisation::newWindowsAppearTranslated()
+{
+    Window window;
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    list->setCurrentIndex(1);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    // The progress dialog was never shown; it speaks English the first time it appears.
+    TForm2& progress = window.windows.Form2();
+    progress.show();
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Communication"));
+    QCOMPARE(progress.findChild<QPushButton*>("Button1")->text(), QStringLiteral("Close"));
+}
+
+void TestLocalisation::choiceSurvivesARestart()
+{
+    {
+        Window window;
+        auto* list = window.child<QComboBox>("Sprachwahl");
+        list->setCurrentIndex(1);
+        QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+        window.form.close();
+    }
+    QCOMPARE(TestHome::preferences()->value("lang").toInt(), 1);
+    Window again;
+    QCOMPARE(again.child<QComboBox>("Sprachwahl")->currentIndex(), 1);
+    QCOMPARE(again.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
+    QCOMPARE(again.form.LanguageIndex(), 1);
+}
+
+void TestLocalisation::storedIndexBeyondTheListKeepsGerman()
+{
+    TestHome::store("lang", 5);
+    Window window;
+    QCOMPARE(window.child<QComboBox>("Sprachwahl")->currentIndex(), -1);
+    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+    QCOMPARE(window.form.windowTitle(), "KORVAX-LED " + GetProgramVersion());
+    QCOMPARE(window.form.LanguageIndex(), 5);  // kept as read until a language is chosen
+}
+
+void TestLocalisation::badCaptionIsRefused()
+{
+    Window window;
+    QStringList errors;
+    TForm1::errorSink = [&errors](const QString& text) { errors << text; };
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    list->addItem(QStringLiteral("en-English"));
+    list->setCurrentIndex(2);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    QCOMPARE(errors, QStringList{"Language items are not properly formatted"});
+    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+    QCOMPARE(window.form.LanguageIndex(), 0);
+}
+
+void TestLocalisation::problemsOfACatalogueAreLogged()
+{
+    Window window;
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    list->setCurrentIndex(1);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    const QStringList lines = window.logLines();
+    const QString expected = msg::rs(msg::rssprachdateifehler) +
+                             QDir::toNativeSeparators(resources_.filePath("languages/anlage.en.po")) +
+                             ":59: ";
+    QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                         [&](const QString& l) { return l.startsWith(expected); }),
+             qPrintable(lines.join('\n')));
+    // The entries around the broken one are used.
+    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
+    QCOMPARE(tabText(window.form, "PageControl1", 2), QStringLiteral("Relay"));
+}
+
+QTEST_MAIN(TestLocalisation)
+#include "tst_localisation.moc"
