@@ -7,6 +7,8 @@
 #include "app/ProgramVersion.h"
 #include "app/ResourceFolders.h"
 #include "tools/TForm2.h"
+#include "tools/TForm3.h"
+#include "tools/TForm5.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -119,6 +122,7 @@ private slots:
     void storedIndexBeyondTheListKeepsGerman();
     void badCaptionIsRefused();
     void problemsOfACatalogueAreLogged();
+    void shippedCataloguesSwitchEveryWindow();
 
 private:
     TemporaryPreferences preferences_;
@@ -302,6 +306,49 @@ void TestLocalisation::problemsOfACatalogueAreLogged()
     // The entries around the broken one are used.
     QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
     QCOMPARE(tabText(window.form, "PageControl1", 2), QStringLiteral("Relay"));
+}
+
+// The catalogues and flags that ship beside the program, as an operator meets them.
+void TestLocalisation::shippedCataloguesSwitchEveryWindow()
+{
+    lang::Localisation::setProgramBaseName(QStringLiteral("korvax-led"));
+    app::setResourceRoot(QStringLiteral(KORVAX_PROGRAM_DIR));
+    const auto restore = qScopeGuard([this] {
+        lang::Localisation::setProgramBaseName(QStringLiteral("anlage"));
+        app::setResourceRoot(resources_.path());
+    });
+    Window window;
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(0), QStringLiteral("de - German"));
+    QCOMPARE(list->itemText(1), QStringLiteral("en - English"));
+    QVERIFY(!list->itemIcon(0).isNull() && !list->itemIcon(1).isNull());
+
+    list->setCurrentIndex(1);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
+    QCOMPARE(tabText(window.form, "PageControl1", 0), QStringLiteral("Settings"));
+    QCOMPARE(tabText(window.form, "PageControl2", 0), QStringLiteral("Conductivity"));
+    QCOMPARE(window.pages.CB_relais_funktion->itemText(0), QStringLiteral("Switch point"));
+    const auto status = window.form.statusBar()->findChildren<QLabel*>();
+    QVERIFY(std::any_of(status.begin(), status.end(),
+                        [](QLabel* l) { return l->text() == "USB Disconnected"; }));
+    QCOMPARE(window.windows.Form3().findChild<QPushButton*>("Button1")->text(), QStringLiteral("Understood"));
+    QCOMPARE(window.windows.Form5().findChild<QPushButton*>("Button1")->text(), QStringLiteral("Clear"));
+
+    // The progress dialog runs out of time in English.
+    TForm2& progress = window.windows.Form2();
+    progress.show();
+    progress.OpenProgress(msg::rs(msg::rsleseconfig));
+    for (int i = 0; i < 31; ++i)
+        progress.Timer1Timer();
+    QCOMPARE(progress.Label1->text(), QStringLiteral("Time is up. Connection problem."));
+
+    list->setCurrentIndex(0);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+    QCOMPARE(tabText(window.form, "PageControl2", 0), QStringLiteral("Leitwert"));
+    QCOMPARE(window.windows.Form3().findChild<QPushButton*>("Button1")->text(), QStringLiteral("Verstanden"));
 }
 
 QTEST_MAIN(TestLocalisation)

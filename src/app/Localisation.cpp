@@ -29,6 +29,17 @@ QString& baseNameOverride()
     return name;
 }
 
+// The window a control or action belongs to: a popup menu counts as part of the window
+// whose menu bar or button opens it.
+const QWidget* ownerWindow(const QObject* object)
+{
+    for (; object; object = object->parent())
+        if (auto* widget = qobject_cast<const QWidget*>(object);
+            widget && widget->isWindow() && !qobject_cast<const QMenu*>(widget))
+            return widget;
+    return nullptr;
+}
+
 }  // namespace
 
 Localisation::Localisation(std::function<void(const QString&)> log, QObject* parent)
@@ -127,33 +138,39 @@ QString Localisation::text(const char* context, QObject& object, const QByteArra
     return shown;
 }
 
-void Localisation::retranslate(QWidget& window) const
+void Localisation::visitTexts(QWidget& window, const TextVisitor& visit)
 {
-    const char* context = window.metaObject()->className();
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     for (QWidget* w : std::as_const(widgets)) {
-        if (w->isWindow() && w != &window)
-            continue;  // its own window does it
+        if (ownerWindow(w) != &window)
+            continue;  // a window of its own, or inside one: that window does it
         if (w->isWindow() && !w->windowTitle().isEmpty())
-            w->setWindowTitle(text(context, *w, "title", w->windowTitle()));
+            w->setWindowTitle(visit(*w, "title", w->windowTitle()));
         if (!w->toolTip().isEmpty())
-            w->setToolTip(text(context, *w, "tip", w->toolTip()));
+            w->setToolTip(visit(*w, "tip", w->toolTip()));
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
-            label->setText(text(context, *label, "text", label->text()));
+            label->setText(visit(*label, "text", label->text()));
         else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
-            button->setText(text(context, *button, "text", button->text()));
+            button->setText(visit(*button, "text", button->text()));
         else if (auto* group = qobject_cast<QGroupBox*>(w); group && !group->title().isEmpty())
-            group->setTitle(text(context, *group, "title", group->title()));
+            group->setTitle(visit(*group, "title", group->title()));
         else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
-                tabs->setTabText(i, text(context, *tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));
-        } else if (auto* menu = qobject_cast<QMenu*>(w); menu && !menu->title().isEmpty())
-            menu->setTitle(text(context, *menu, "title", menu->title()));
+                tabs->setTabText(i, visit(*tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));
+        }
     }
     for (QAction* action : window.findChildren<QAction*>())
-        if (!action->text().isEmpty() && !action->isSeparator())
-            action->setText(text(context, *action, "text", action->text()));
+        if (!action->text().isEmpty() && !action->isSeparator() && ownerWindow(action) == &window)
+            action->setText(visit(*action, "text", action->text()));
+}
+
+void Localisation::retranslate(QWidget& window) const
+{
+    const char* context = window.metaObject()->className();
+    visitTexts(window, [&](QObject& object, const QByteArray& slot, const QString& current) {
+        return text(context, object, slot, current);
+    });
 }
 
 bool Localisation::eventFilter(QObject* watched, QEvent* event)

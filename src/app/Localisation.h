@@ -51,6 +51,12 @@ public:
     // Puts the current translation onto one window and its children.
     void retranslate(QWidget& window) const;
 
+    // Every translatable text of a window (title, labels, buttons, group boxes, tabs,
+    // actions, tool tips) is handed to `visit`, which gives the text to show.
+    using TextVisitor =
+        std::function<QString(QObject& object, const QByteArray& slot, const QString& current)>;
+    static void visitTexts(QWidget& window, const TextVisitor& visit);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -375,6 +375,7 @@ void TForm1::SprachwahlChange()
         config::refillTranslatedLists(p);
         p.CB_Messbereich->setCurrentIndex(messbereich);
         p.CB_AnalogOut->setCurrentIndex(analogOut);
+        config::showRelayScaleLabels(p);
         config::showAnalogScaleLabel(p);
         refreshMessageTexts();
     }
