@@ -97,6 +97,7 @@ ReportPreview::ReportPreview(const QString& html, std::function<void(const QStri
       showError_(std::move(showError))
 {
     setObjectName(QStringLiteral("frReport1Preview"));
+    resize(1024, 860);  // room for the page and every tool of the bar
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
