@@ -451,6 +451,9 @@ private slots:
         bench.transmitter.plug();
         QTRY_VERIFY_WITH_TIMEOUT(bench.form().EasyHID1->IsConnected(), kWaitMs);
         seen << bench.logLines();
+        // The page rules' trace comes with every refresh, paints and the start timer
+        // included, so where it falls between these lines depends on timing.
+        seen.removeAll(QStringLiteral("UpdateDaten aufruf"));
 
         QFile fixture(QStringLiteral(KORVAX_FIXTURES "/communication-log.txt"));
         QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));

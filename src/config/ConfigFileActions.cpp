@@ -203,20 +203,8 @@ void ConfigFileActions::makeCurrent(const QString& fileName)
 
 QString ConfigFileActions::invalidDelayMessage(const QString& field) const
 {
-    const struct {
-        const char* control;
-        const msg::Message& problem;
-    } delays[] = {
-        {"edit_relais_verz_ein", msg::rsrelaisverzein},
-        {"edit_relais_verz_aus", msg::rsrelaisverzaus},
-        {"edit_piezo_verz_ein", msg::rspiezoverzein},
-        {"edit_piezo_verz_aus", msg::rspiezoverzaus},
-    };
-    QString problem;
-    for (const auto& delay : delays)
-        if (field == QLatin1String(delay.control))
-            problem = msg::rs(delay.problem);
-    return problem + QLatin1Char('\n') + msg::rs(msg::rsnichtgespeichert);
+    return SettingsPages::invalidFieldProblem(field) + QLatin1Char('\n') +
+           msg::rs(msg::rsnichtgespeichert);
 }
 
 }  // namespace config

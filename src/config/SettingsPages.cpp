@@ -1,5 +1,6 @@
 #include "config/SettingsPages.h"
 
+#include "app/MessageCatalogue.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "view/NamedWidgets.h"
@@ -436,31 +437,25 @@ DeviceSettings SettingsPages::readSettings() const
 
 QString SettingsPages::invalidFieldMessage(const QString& controlName)
 {
-    return invalidFieldProblem(controlName) + QStringLiteral("\nDie Konfiguration wurde nicht gesendet.");
+    return invalidFieldProblem(controlName) + QLatin1Char('\n') + msg::rs(msg::rsnichtgesendet);
 }
 
 QString SettingsPages::invalidFieldProblem(const QString& controlName)
 {
-    struct Known {
+    const struct {
         const char* control;
-        const char* problem;
+        const msg::Message& problem;
+    } known[] = {
+        {"edit_relais_verz_ein", msg::rsrelaisverzein},
+        {"edit_relais_verz_aus", msg::rsrelaisverzaus},
+        {"edit_piezo_verz_ein", msg::rspiezoverzein},
+        {"edit_piezo_verz_aus", msg::rspiezoverzaus},
+        {"CB_Messbereich", msg::rskeinmessbereich},
     };
-    static const Known known[] = {
-        {"edit_relais_verz_ein",
-         "Die Einschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255."},
-        {"edit_relais_verz_aus",
-         "Die Ausschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255."},
-        {"edit_piezo_verz_ein",
-         "Die Einschaltverzögerung des Signalgebers ist keine ganze Zahl von 0 bis 255."},
-        {"edit_piezo_verz_aus",
-         "Die Ausschaltverzögerung des Signalgebers ist keine ganze Zahl von 0 bis 255."},
-        {"CB_Messbereich", "Es ist kein Messbereich ausgewählt."},
-    };
-    QString problem = QStringLiteral("Die Einstellung %1 ist ungültig.").arg(controlName);
-    for (const Known& k : known)
+    for (const auto& k : known)
         if (controlName == QLatin1String(k.control))
-            problem = QString::fromUtf8(k.problem);
-    return problem;
+            return msg::rs(k.problem);
+    return msg::rs(msg::rseinstellungungueltig).arg(controlName);
 }
 
 }  // namespace config
