@@ -16,7 +16,8 @@ const Message* const kAll[] = {
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsmessbereichdatei, &rsunbekanntesargument,
     &rsmessbereichunbekannt, &rsmesswerteverworfen,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
-    &rsexporttext, &rssprachdateifehler, &rstimeout,
+    &rsexporttext, &rssprachdateifehler, &rszugriffverweigert, &rsgeraetbelegt, &rsoeffnenfehler,
+    &rstimeout,
 };
 
 QHash<QString, QString>& translations()
