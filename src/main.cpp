@@ -3,12 +3,14 @@
 
 #include "app/AppWindows.h"
 #include "app/ProgramVersion.h"
+#include "app/ResourceFolders.h"
 #include "app/StartArguments.h"
 #include "app/TForm1.h"
 #include "hid/HidApi.h"
 #include "sim/SimulatedTransmitter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <hidapi.h>
@@ -27,9 +29,20 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// Where an installed program looks for what it ships, so an operator (and the package
+// check) can see the layout was found; needs the program's place, not a display.
+int printResourceFolders(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    for (const char* name : {"languages", "reports"})
+        std::printf("%s: %s\n", name,
+                    qPrintable(app::resourceFolder(QString::fromLatin1(name))));
+    return 0;
+}
+
 // Help, version and a malformed option of our own end the program before it needs a
 // display; everything else lets the window come up.
-std::optional<int> answerWithoutWindow(const app::StartArguments& arguments)
+std::optional<int> answerWithoutWindow(const app::StartArguments& arguments, int argc, char** argv)
 {
     if (arguments.help) {
         std::fputs(qPrintable(app::startArgumentsHelp()), stdout);
@@ -39,6 +52,8 @@ std::optional<int> answerWithoutWindow(const app::StartArguments& arguments)
         std::printf("korvax-led %s\n", qPrintable(GetProgramVersion()));
         return 0;
     }
+    if (arguments.resourceFolders)
+        return printResourceFolders(argc, argv);
     if (!arguments.usageError.isEmpty()) {
         std::fprintf(stderr, "korvax-led: %s\nTry 'korvax-led --help'.\n",
                      qPrintable(arguments.usageError));
@@ -64,7 +79,8 @@ int main(int argc, char** argv)
 {
     // Qt's own options are still in argv here; they only have to stay out of the way of
     // help and version.
-    if (const auto exitCode = answerWithoutWindow(app::parseStartArguments(argumentsOf(argc, argv))))
+    const app::StartArguments early = app::parseStartArguments(argumentsOf(argc, argv));
+    if (const auto exitCode = answerWithoutWindow(early, argc, argv))
         return *exitCode;
     if (!displayAvailable()) {
         std::fputs("korvax-led: no display found (DISPLAY is not set); start it in a desktop "

@@ -16,6 +16,9 @@ struct ScriptedHidApi::Shared {
     QList<QByteArray> written;
     QList<int> readTimeouts;
     QList<std::chrono::steady_clock::time_point> openTimes;
+    std::string listedPath;  // listed though it cannot be opened; empty: not listed
+    hid::OpenProblem problem;
+    int whyNotOpenCalls = 0;
     int readsPerFailure = 0;  // 0: calls do not fail
     int readsSinceFailure = 0;
     // Counted outside the mutex, which the calls themselves release while they wait.
@@ -128,10 +131,43 @@ std::unique_ptr<hid::HidDevice> ScriptedHidApi::open(unsigned short vid, unsigne
     return std::make_unique<ScriptedDevice>(shared_);
 }
 
+std::vector<std::string> ScriptedHidApi::listPaths(unsigned short, unsigned short)
+{
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->present)
+        return {"/dev/hidraw-scripted"};
+    if (!shared_->listedPath.empty())
+        return {shared_->listedPath};
+    return {};
+}
+
+hid::OpenProblem ScriptedHidApi::whyNotOpen(const std::string& path)
+{
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->whyNotOpenCalls;
+    if (shared_->present || path != shared_->listedPath)
+        return {};
+    return shared_->problem;
+}
+
+void ScriptedHidApi::listRefused(const std::string& path, hid::OpenProblem problem)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->listedPath = path;
+    shared_->problem = std::move(problem);
+}
+
+int ScriptedHidApi::whyNotOpenCalls() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->whyNotOpenCalls;
+}
+
 void ScriptedHidApi::plug()
 {
     std::lock_guard lock(shared_->mutex);
     shared_->present = true;
+    shared_->listedPath.clear();
 }
 
 void ScriptedHidApi::unplug()

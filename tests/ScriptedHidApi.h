@@ -13,6 +13,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 class ScriptedHidApi : public hid::HidApi {
 public:
@@ -22,6 +24,8 @@ public:
     ~ScriptedHidApi() override;
 
     std::unique_ptr<hid::HidDevice> open(unsigned short vid, unsigned short pid) override;
+    std::vector<std::string> listPaths(unsigned short vid, unsigned short pid) override;
+    hid::OpenProblem whyNotOpen(const std::string& path) override;
 
     void plug();
     // The open device's next read fails with -1; opening fails until plug().
@@ -33,6 +37,11 @@ public:
     // From now on every write fails with -1 and every `readsPerFailure`-th read fails
     // with -1 after waiting its time-out, as a device does while it goes away.
     void failCalls(int readsPerFailure);
+    // Lists the device at `path` while it cannot be opened, for the reason given (plug()
+    // lets it open; an empty path lists nothing again).
+    void listRefused(const std::string& path, hid::OpenProblem problem);
+    // How often the link asked why a listed device would not open.
+    int whyNotOpenCalls() const;
 
     int openCalls() const;
     int closeCount() const;

@@ -128,6 +128,8 @@ private slots:
                    a.unknown = QStringList{"--simulate"};
                    a.configFile = "-x.zev";
                });
+        QTest::newRow("resource folders") << QStringList{"--resource-folders"}
+                                          << with([](auto& a) { a.resourceFolders = true; });
         QTest::newRow("screenshot without file")
             << QStringList{"--screenshot"}
             << with([](auto& a) { a.usageError = "Missing value after '--screenshot'."; });
@@ -142,6 +144,7 @@ private slots:
         QCOMPARE(read.help, expected.help);
         QCOMPARE(read.version, expected.version);
         QCOMPARE(read.simulate, expected.simulate);
+        QCOMPARE(read.resourceFolders, expected.resourceFolders);
         QCOMPARE(read.screenshot, expected.screenshot);
         QCOMPARE(read.configFile, expected.configFile);
         QCOMPARE(read.unknown, expected.unknown);

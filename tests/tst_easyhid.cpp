@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -36,6 +37,16 @@ public:
             texts << text;
             events << QStringLiteral("text");
         });
+        connect(&link, &TEasyHID::OnOpenRefused, this,
+                [this](const QString& node, hid::OpenRefusal refusal, const QString& detail) {
+                    events << refusedEvent(node, refusal, detail);
+                });
+    }
+
+    static QString refusedEvent(const QString& node, hid::OpenRefusal refusal,
+                                const QString& detail = QString())
+    {
+        return QStringLiteral("refused: %1 %2 %3").arg(node).arg(int(refusal)).arg(detail);
     }
 
     bool waitFor(const QString& event, int milliseconds = 5000)
@@ -135,6 +146,54 @@ private slots:
                               QStringLiteral("status: Product: KORVAX-LED Testgerät"), kConnected}));
         QCOMPARE(QString::fromStdWString(t.link.GetProductString()),
                  QStringLiteral("KORVAX-LED Testgerät"));
+    }
+
+    // A transmitter that is listed but cannot be opened is explained once per plug, not at
+    // every attempt; its going away is told too, and a replug is explained afresh.
+    void refusedDeviceIsExplainedOncePerPlug()
+    {
+        using hid::OpenRefusal;
+        ScriptedHidApi api;
+        api.listRefused("/dev/hidraw3", {OpenRefusal::AccessDenied, "Permission denied"});
+        TEasyHID link(api);
+        configure(link);
+        Recorder recorder(link);
+        link.StartReader();
+        const QString denied = Recorder::refusedEvent(
+            QStringLiteral("/dev/hidraw3"), OpenRefusal::AccessDenied, QStringLiteral("Permission denied"));
+        QVERIFY(recorder.waitFor(denied));
+        const int attempts = api.openCalls();
+        QVERIFY(QTest::qWaitFor([&] { return api.openCalls() >= attempts + 3; }, 10000));
+        QCOMPARE(recorder.count(denied), 1);
+        QCOMPARE(api.whyNotOpenCalls(), 1);
+        QVERIFY(!link.IsConnected());
+
+        api.listRefused("", {});
+        const QString gone = Recorder::refusedEvent(QStringLiteral("/dev/hidraw3"), OpenRefusal::None);
+        QVERIFY(recorder.waitFor(gone));
+
+        api.listRefused("/dev/hidraw3", {OpenRefusal::Busy, "Device or resource busy"});
+        const QString busy = Recorder::refusedEvent(QStringLiteral("/dev/hidraw3"), OpenRefusal::Busy,
+                                                    QStringLiteral("Device or resource busy"));
+        QVERIFY(recorder.waitFor(busy));
+
+        // Access granted (the rule applied): the next attempt connects, nothing more to tell.
+        api.plug();
+        QVERIFY(recorder.waitFor(kConnected));
+        QCOMPARE(recorder.count(denied), 1);
+        QCOMPARE(recorder.count(busy), 1);
+        QCOMPARE(recorder.count(gone), 1);
+    }
+
+    // Nothing listed: the link says nothing beyond what it always says, and never asks why.
+    void nothingListedAsksNoReason()
+    {
+        StartedLink t(false);
+        QVERIFY(t.recorder.waitFor(kDisconnected));
+        QVERIFY(QTest::qWaitFor([&] { return t.api.openCalls() >= 3; }, 10000));
+        QCOMPARE(t.api.whyNotOpenCalls(), 0);
+        for (const QString& event : t.recorder.events)
+            QVERIFY2(!event.startsWith(QStringLiteral("refused")), qPrintable(event));
     }
 
     void reportsAreDeliveredAsDataThenText()
@@ -398,6 +457,16 @@ private slots:
         {
             const std::unique_ptr<hid::HidApi> api = hid::makeHidapi();
             QVERIFY(api->open(0xE2B7, 9) == nullptr);
+            QVERIFY(api->listPaths(0xE2B7, 9).empty());
+#if defined(Q_OS_LINUX)
+            // A node that has gone between listing and asking is nothing to explain; one
+            // that cannot be opened for another reason is told in the system's words.
+            QCOMPARE(api->whyNotOpen("/dev/hidraw-korvax-gone").refusal, hid::OpenRefusal::None);
+            QTemporaryDir folder;
+            const hid::OpenProblem problem = api->whyNotOpen(folder.path().toStdString());
+            QCOMPARE(problem.refusal, hid::OpenRefusal::Other);
+            QCOMPARE(QString::fromStdString(problem.detail), QStringLiteral("Is a directory"));
+#endif
         }
         hid_exit();
     }

@@ -560,6 +560,56 @@ private slots:
         QCOMPARE(device.closeCount(), 1);
     }
 
+    // A plugged-in transmitter the user may not open: the product panel and the log name
+    // the node and the reason once; unplugged, the panel is empty again; opened, the
+    // panel shows the product.
+    void refusedTransmitterShowsWhy_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("access denied")
+            << int(hid::OpenRefusal::AccessDenied) << QStringLiteral("Permission denied")
+            << QStringLiteral("Transmitter an /dev/hidraw3 gefunden, aber der Zugriff ist nicht "
+                              "erlaubt. Die udev-Regel des Pakets (70-korvax-led.rules) erlaubt "
+                              "ihn; danach den Transmitter neu einstecken.");
+        QTest::newRow("held by another program")
+            << int(hid::OpenRefusal::Busy) << QStringLiteral("Device or resource busy")
+            << QStringLiteral("Transmitter an /dev/hidraw3 gefunden, aber ein anderes Programm "
+                              "hält ihn belegt.");
+        QTest::newRow("other, in the system's words")
+            << int(hid::OpenRefusal::Other) << QStringLiteral("Input/output error 100%")
+            << QStringLiteral("Transmitter an /dev/hidraw3 gefunden, kann aber nicht geöffnet "
+                              "werden: Input/output error 100%");
+    }
+
+    void refusedTransmitterShowsWhy()
+    {
+        QFETCH(int, refusal);
+        QFETCH(QString, detail);
+        QFETCH(QString, shown);
+        ScriptedHidApi device;
+        device.listRefused("/dev/hidraw3", {hid::OpenRefusal(refusal), detail.toStdString()});
+        AppWindows windows(device);
+        TForm1& form = windows.Form1();
+        form.show();
+        QTRY_COMPARE_WITH_TIMEOUT(panel(form, 3), shown, 10000);
+        QCOMPARE(child<QLabel>(form, "StatusPanel3")->toolTip(), shown);
+        QCOMPARE(panel(form, 2), QStringLiteral("USB Getrennt"));
+        const int attempts = device.openCalls();
+        QVERIFY(QTest::qWaitFor([&] { return device.openCalls() >= attempts + 3; }, 10000));
+        QCOMPARE(logLines(form).count(shown), 1);
+
+        device.listRefused("", {});
+        QTRY_COMPARE_WITH_TIMEOUT(panel(form, 3), QString(), 10000);
+        QCOMPARE(logLines(form).count(shown), 1);
+
+        device.plug();
+        QTRY_COMPARE_WITH_TIMEOUT(panel(form, 2), QStringLiteral("USB Verbunden"), 10000);
+        QCOMPARE(panel(form, 3), QStringLiteral("KORVAX-LED Testgerät"));
+        QCOMPARE(child<QLabel>(form, "StatusPanel3")->toolTip(), QString());
+    }
+
     void beendenClosesTheWindow()
     {
         sim::SimulatedTransmitter device;

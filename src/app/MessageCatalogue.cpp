@@ -17,7 +17,8 @@ const Message* const kAll[] = {
     &rseinstellungungueltig, &rsmessbereichdatei, &rsunbekanntesargument,
     &rsmessbereichunbekannt, &rsmesswerteverworfen,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
-    &rsexporttext, &rssprachdateifehler, &rstimeout,
+    &rsexporttext, &rssprachdateifehler, &rszugriffverweigert, &rsgeraetbelegt, &rsoeffnenfehler,
+    &rstimeout,
 };
 
 QHash<QString, QString>& translations()

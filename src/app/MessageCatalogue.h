@@ -80,6 +80,10 @@ KORVAX_MESSAGE(rsexportpdf, "Als PDF speichern …")
 KORVAX_MESSAGE(rsexporttext, "Als Text speichern …")
 // A line of a language catalogue that could not be read; file and line follow.
 KORVAX_MESSAGE(rssprachdateifehler, "Fehler in der Sprachdatei ")
+// The transmitter is listed but cannot be opened; %1 is its node, %2 the system's words.
+KORVAX_MESSAGE(rszugriffverweigert, "Transmitter an %1 gefunden, aber der Zugriff ist nicht erlaubt. Die udev-Regel des Pakets (70-korvax-led.rules) erlaubt ihn; danach den Transmitter neu einstecken.")
+KORVAX_MESSAGE(rsgeraetbelegt, "Transmitter an %1 gefunden, aber ein anderes Programm hält ihn belegt.")
+KORVAX_MESSAGE(rsoeffnenfehler, "Transmitter an %1 gefunden, kann aber nicht geöffnet werden: %2")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

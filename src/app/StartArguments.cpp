@@ -38,6 +38,8 @@ StartArguments parseStartArguments(const QStringList& arguments)
             result.version = true;
         } else if (argument == QLatin1String("--simulate")) {
             result.simulate = true;
+        } else if (argument == QLatin1String("--resource-folders")) {
+            result.resourceFolders = true;
         } else if (argument == kScreenshot) {
             if (i + 1 < arguments.size())
                 result.screenshot = arguments.at(++i);
@@ -69,6 +71,9 @@ QString startArgumentsHelp()
          QStringLiteral("Lets the program settle, saves a PNG picture of the main window to "
                         "<file> and exits."),
          QStringLiteral("file")},
+        {QStringLiteral("resource-folders"),
+         QStringLiteral("Prints where the language catalogues and report templates are found "
+                        "and exits.")},
     });
     parser.addPositionalArgument(QStringLiteral("file.zev"),
                                  QStringLiteral("A configuration file to open after start."),

@@ -14,6 +14,7 @@ struct StartArguments {
     bool help = false;        // -h, --help
     bool version = false;     // -v, --version
     bool simulate = false;    // --simulate
+    bool resourceFolders = false;  // --resource-folders
     QString screenshot;       // --screenshot FILE or --screenshot=FILE
     QString configFile;       // the last plain (not option) argument, when it names a ".zev" file
     QStringList unknown;      // every other argument, as given, in order

@@ -5,6 +5,7 @@
 #include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
+#include "app/OpenRefusalText.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "app/WindowLayout.h"
@@ -70,6 +71,7 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     EasyHID1->USBSettings().PID = kTransmitterPid;
     connect(EasyHID1, &hid::TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
     connect(EasyHID1, &hid::TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
+    connect(EasyHID1, &hid::TEasyHID::OnOpenRefused, this, &TForm1::EasyHID1OpenRefused);
     // The report buffer lives only during the call: never queue this connection.
     connect(EasyHID1, &hid::TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData,
             Qt::DirectConnection);
@@ -489,10 +491,22 @@ void TForm1::EasyHID1ConnectionEvent(bool Connectstate)
     if (Connectstate) {
         statusPanels_[2]->setText(msg::rs(msg::rsusb_verbunden));
         statusPanels_[3]->setText(QString::fromStdWString(EasyHID1->GetProductString()));
+        statusPanels_[3]->setToolTip(QString());
     } else {
         statusPanels_[2]->setText(msg::rs(msg::rsusb_getrennt));
         statusPanels_[3]->clear();
     }
+}
+
+// The product panel says why a plugged-in transmitter stays "USB Getrennt"; the panel is
+// narrow, so the whole text is also its tool tip and a line of the log.
+void TForm1::EasyHID1OpenRefused(const QString& node, hid::OpenRefusal refusal, const QString& detail)
+{
+    const QString text = app::openRefusalText(node, refusal, detail);
+    statusPanels_[3]->setText(text);
+    statusPanels_[3]->setToolTip(text);
+    if (!text.isEmpty())
+        Memo_Log->appendPlainText(text);
 }
 
 void TForm1::StartTimerTimer()

@@ -126,6 +126,7 @@ public:
 public slots:
     void EasyHID1ShowStatus(const QString& Status);
     void EasyHID1ConnectionEvent(bool Connectstate);
+    void EasyHID1OpenRefused(const QString& node, hid::OpenRefusal refusal, const QString& detail);
     void StartTimerTimer();
     void BtnKundeClick();
     void BtnLogClick();

@@ -135,6 +135,9 @@ void TEasyHID::StartReader()
     links.disconnected = [this] { announce(false); };
     links.data = [this](const unsigned char* data, qint64 length) { emit OnRecvData(data, length); };
     links.text = [this](const QByteArray& text) { emit OnRecvText(text); };
+    links.refused = [this](const QString& node, OpenRefusal refusal, const QString& detail) {
+        emit OnOpenRefused(node, refusal, detail);
+    };
     reader_ = std::make_unique<TUsbHidBackgroundThread>(api_, device_, handOff_, std::move(links),
                                                         usbSettings_.VID, usbSettings_.PID);
     reader_->start();
@@ -220,8 +223,11 @@ void TUsbHidBackgroundThread::openDevice()
     if (stopRequest_)
         return;
     std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
-    if (!opened)
+    if (!opened) {
+        explainRefusal();
         return;
+    }
+    explainedPath_.clear();
     // Nobody else can reach the device before it is in the slot.
     const QString manufacturer = QString::fromStdWString(opened->manufacturerString());
     const QString product = QString::fromStdWString(opened->productString());
@@ -230,6 +236,27 @@ void TUsbHidBackgroundThread::openDevice()
     showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
     showStatus(QStringLiteral("Product: ") + product);
     handOver(links_.connected);
+}
+
+void TUsbHidBackgroundThread::explainRefusal()
+{
+    // hid_open takes the first device listed, so that is the one to explain.
+    const std::vector<std::string> paths = api_.listPaths(vid_, pid_);
+    const std::string path = paths.empty() ? std::string() : paths.front();
+    if (path == explainedPath_)
+        return;  // told already, or nothing listed and nothing told
+    OpenProblem problem;
+    if (!path.empty()) {
+        problem = api_.whyNotOpen(path);
+        if (problem.refusal == OpenRefusal::None)
+            return;  // opens now: the next attempt connects
+    }
+    // A new refusal, or the refused node has gone (empty path, None).
+    refusedNode_ = QString::fromStdString(path.empty() ? explainedPath_ : path);
+    refusal_ = problem.refusal;
+    refusalDetail_ = QString::fromStdString(problem.detail);
+    explainedPath_ = path;
+    handOver([this] { links_.refused(refusedNode_, refusal_, refusalDetail_); });
 }
 
 void TUsbHidBackgroundThread::expectAnswers(int milliseconds)

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace hid {
 
@@ -110,6 +111,10 @@ signals:
     void OnRecvData(const unsigned char* Data, qint64 Length);
     // The same report as 64 single-byte characters, zero bytes included.
     void OnRecvText(const QByteArray& RecvString);
+    // The transmitter is listed at `node` but cannot be opened, and why: once per plug,
+    // not at every attempt. OpenRefusal::None follows when that node has gone again
+    // without ever being opened, so whatever showed the reason can clear it.
+    void OnOpenRefused(const QString& node, hid::OpenRefusal refusal, const QString& detail);
 
 private:
     void announce(bool connected);
@@ -133,6 +138,7 @@ public:
         std::function<void()> disconnected;
         std::function<void(const unsigned char*, qint64)> data;
         std::function<void(const QByteArray&)> text;
+        std::function<void(const QString&, OpenRefusal, const QString&)> refused;
     };
 
     TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device, UiHandOff& handOff, Links links,
@@ -147,6 +153,7 @@ protected:
 private:
     void handOver(const std::function<void()>& work) { handOff_.call(work); }
     void openDevice();
+    void explainRefusal();
     void showStatus(const QString& line);
     void sleepUnlessStopped(int milliseconds);
     void readOnce();
@@ -164,6 +171,11 @@ private:
     qint64 lastReadResult_ = 0;
     QString statusText_;
     QByteArray receivedText_;
+    // The node whose refusal was told last; empty while none is pending.
+    std::string explainedPath_;
+    QString refusedNode_;
+    OpenRefusal refusal_ = OpenRefusal::None;
+    QString refusalDetail_;
     qint32 ReportCounter = 0;
     std::chrono::steady_clock::time_point answersUntil_;
 

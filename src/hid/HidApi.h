@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hid {
 
@@ -23,11 +24,33 @@ public:
     virtual std::wstring productString() = 0;       // empty on failure
 };
 
+// Why a device that is listed cannot be opened.
+enum class OpenRefusal {
+    None,          // nothing to say: it opens now, or it has gone
+    AccessDenied,  // the node exists, but this user may not open it
+    Busy,          // another program holds it
+    Other,         // anything else; the system's words are in the detail
+};
+
+struct OpenProblem {
+    OpenRefusal refusal = OpenRefusal::None;
+    std::string detail;  // what the system or the library said; may be empty
+};
+
 class HidApi {
 public:
     virtual ~HidApi() = default;
     // hid_open(vid, pid, no serial number): the device, or nullptr.
     virtual std::unique_ptr<HidDevice> open(unsigned short vid, unsigned short pid) = 0;
+    // hid_enumerate(vid, pid): the path of every device listed (on Linux its
+    // /dev/hidrawN node), in the library's order. A seam without devices of its own to
+    // list (the simulated transmitter) lists none.
+    virtual std::vector<std::string> listPaths(unsigned short /*vid*/, unsigned short /*pid*/)
+    {
+        return {};
+    }
+    // Why the listed device at `path` cannot be opened now; asked only after open() failed.
+    virtual OpenProblem whyNotOpen(const std::string& /*path*/) { return {}; }
 };
 
 // The real implementation on hidapi. hid_init and hid_exit are the program's business.
