@@ -5,9 +5,11 @@
 #include "config/DeviceSettings.h"
 #include "config/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
+#include "sim/TransmitterModel.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 inline config::DeviceSettings sampleSettings()
@@ -41,6 +43,15 @@ inline protocol::HidReport frameOf(const config::DeviceSettings& settings)
 {
     return *protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich))
                 .report;
+}
+
+// What a transmitter stores of `settings`: their frame from the device type on.
+inline sim::TransmitterModel::StoredConfig configOf(const config::DeviceSettings& settings)
+{
+    const protocol::HidReport frame = frameOf(settings);
+    sim::TransmitterModel::StoredConfig stored{};
+    std::copy_n(frame.begin() + 4, stored.size(), stored.begin());
+    return stored;
 }
 
 // Settings a device may hold after it was configured elsewhere: a random, sound

@@ -101,7 +101,7 @@ private slots:
         QStringList entries;
         for (const QAction* action : datei->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(entries, (QStringList{"Öffnen", "Speichern", "Speichern unter", "-", "Beenden"}));
+        QCOMPARE(entries, (QStringList{"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "-", "Beenden"}));
         QVERIFY(!w.child<QAction>("Speichern1")->isEnabled());
         QVERIFY(w.form.CurrentConfigFile.isEmpty());
         QVERIFY(panel(w, 1)->text().isEmpty());

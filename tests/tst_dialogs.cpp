@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -79,8 +80,8 @@ private slots:
     void timeOutTextFollowsTheTranslation();
 
     void mismatchWarningText();
-    void mismatchButtonsOnlyClose_data();
-    void mismatchButtonsOnlyClose();
+    void mismatchButtonsClose_data();
+    void mismatchButtonsClose();
 
     void logWindowTracesRefreshes_data();
     void logWindowTracesRefreshes();
@@ -216,6 +217,7 @@ void TestDialogs::documentedTexts_data()
     QTest::newRow("mismatch caption") << "Form3" << "" << "";
     QTest::newRow("mismatch Button1") << "Form3" << "Button1" << "Verstanden";
     QTest::newRow("mismatch Button2") << "Form3" << "Button2" << "Konfig Lesen";
+    QTest::newRow("mismatch Button3") << "Form3" << "Button3" << "Unterschiede anzeigen";
     QTest::newRow("log caption") << "Form5" << "" << "Log";
     QTest::newRow("log Button1") << "Form5" << "Button1" << "Clear";
 }
@@ -540,24 +542,30 @@ void TestDialogs::mismatchWarningText()
     QCOMPARE(label->text().split(QLatin1Char('\n')), expected);
 }
 
-void TestDialogs::mismatchButtonsOnlyClose_data()
+void TestDialogs::mismatchButtonsClose_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("Verstanden") << "Button1";
-    QTest::newRow("Konfig Lesen") << "Button2";
+    QTest::addColumn<int>("differencesAsked");
+    QTest::newRow("Verstanden") << "Button1" << 0;
+    QTest::newRow("Konfig Lesen") << "Button2" << 0;
+    QTest::newRow("Unterschiede anzeigen") << "Button3" << 1;
 }
 
-void TestDialogs::mismatchButtonsOnlyClose()
+void TestDialogs::mismatchButtonsClose()
 {
     QFETCH(QString, button);
+    QFETCH(int, differencesAsked);
     tools::showWindow(*form3_);
     QVERIFY(QTest::qWaitForWindowExposed(form3_));
     auto* pushButton = form3_->findChild<QPushButton*>(button);
     QVERIFY(pushButton);
+    QSignalSpy asked(form3_, &TForm3::showDifferences);
 
     QTest::mouseClick(pushButton, Qt::LeftButton);
 
     QVERIFY(form3_->isHidden());
+    // Only the third button starts anything, and only through the main window.
+    QCOMPARE(asked.size(), differencesAsked);
 }
 
 // --- log window ----------------------------------------------------------------------------

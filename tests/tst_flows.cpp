@@ -42,14 +42,6 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-sim::TransmitterModel::StoredConfig configOf(const config::DeviceSettings& settings)
-{
-    const protocol::HidReport frame = frameOf(settings);
-    sim::TransmitterModel::StoredConfig stored{};
-    std::copy_n(frame.begin() + 4, stored.size(), stored.begin());
-    return stored;
-}
-
 // The windows against a simulated transmitter, connected and quiet (polling off), with
 // the service value given.
 struct Bench {

@@ -27,6 +27,8 @@ void Form1Answers::clearDiagnostics()
 // An error answer reaches the dialog even when no read or write is under way.
 void Form1Answers::failProgress(const QString& message)
 {
+    // A failed read must not turn the next "Lesen" into a comparison.
+    form_.compareNextAnswer_ = false;
     if (form_.Form2)
         form_.Form2->FailProgress(message);
 }
@@ -40,6 +42,18 @@ void Form1Answers::finishProgress()
 void Form1Answers::loadConfigFrame(const protocol::HidReport& answer)
 {
     form_.LoadConfigFrame(answer);
+}
+
+bool Form1Answers::takeConfigForComparison(const protocol::HidReport& answer)
+{
+    if (!form_.compareNextAnswer_)
+        return false;
+    form_.compareNextAnswer_ = false;
+    // Closing the progress dialog turned polling back on; the warning would come back
+    // with the next measurement while the operator reads the differences.
+    form_.setAutoGetActive(false);
+    form_.showComparison(answer, false);
+    return true;
 }
 
 void Form1Answers::updatePanel(const QString& tag)

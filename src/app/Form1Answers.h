@@ -15,6 +15,7 @@ public:
     void failProgress(const QString& message) override;
     void finishProgress() override;
     void loadConfigFrame(const protocol::HidReport& answer) override;
+    bool takeConfigForComparison(const protocol::HidReport& answer) override;
     void updatePanel(const QString& tag) override;
     void setAutoGetActive(bool active) override;
     std::optional<protocol::HidReport> referenceFrame() override;

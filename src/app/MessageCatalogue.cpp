@@ -18,6 +18,15 @@ const Message* const kAll[] = {
     &rsmessbereichunbekannt, &rsmesswerteverworfen,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
     &rsexporttext, &rssprachdateifehler, &rszugriffverweigert, &rsgeraetbelegt, &rsoeffnenfehler,
+    &rsvgseiteeinstellungen, &rsvgseiteleds, &rsvgseiterelais, &rsvgseitepiezo,
+    &rsvgseiteanalog, &rsvgmessbereich, &rsvgzellkonstante, &rsvgzkabgleich,
+    &rsvgkompensation, &rsvgtklin, &rsvgtknat, &rsvgreferenz, &rsvgmessart,
+    &rsvgleitfaehigkeit, &rsvgwiderstand, &rsvgrotvon, &rsvgrotbis, &rsvggruenvon,
+    &rsvggruenbis, &rsvgquelle, &rsvgfunktion, &rsvgvon, &rsvgbis, &rsvgeinverz, &rsvgausverz,
+    &rsvgsekunden, &rsvgaktiv, &rsvgalarm, &rsvgsignal, &rsvginvertiert, &rsvgja, &rsvgnein,
+    &rsvgkeine, &rsvgungueltig, &rsvgspalteseite, &rsvgspalteeinstellung, &rsvgspaltegeraet,
+    &rsvgspaltedatei, &rsvgspaltefenster, &rsvganzahl, &rsvgtitel, &rsvgvomgeraet,
+    &rsvginsgeraet, &rsvgschliessen,
     &rstimeout,
 };
 

@@ -20,6 +20,7 @@
 #include "tools/ReportInputsFromPages.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
+#include "tools/TForm3.h"
 #include "tools/TForm4.h"
 #include "tools/TForm5.h"
 #include "view/LivePage.h"
@@ -124,11 +125,14 @@ void TForm1::buildMenu()
     Speichern1 = named(datei->addAction(QStringLiteral("Speichern")), "Speichern1");
     Speichern1->setEnabled(false);
     Speichernunter1 = named(datei->addAction(QStringLiteral("Speichern unter")), "Speichernunter1");
+    Mitdateivergleichen1 =
+        named(datei->addAction(QStringLiteral("Mit Datei vergleichen…")), "Mitdateivergleichen1");
     datei->addSeparator();
     Beenden1 = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
     connect(ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
     connect(Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
     connect(Speichernunter1, &QAction::triggered, this, &TForm1::Speichernunter1Click);
+    connect(Mitdateivergleichen1, &QAction::triggered, this, &TForm1::Mitdateivergleichen1Click);
     connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
 }
 
@@ -410,6 +414,8 @@ void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* 
 {
     Form2 = form2;
     Form3 = form3;
+    if (Form3)
+        connect(Form3, &TForm3::showDifferences, this, &TForm1::CompareWithDevice);
     Form4 = form4;
     Form5 = form5;
 }
@@ -625,6 +631,7 @@ void TForm1::BtnLesenClick()
         return;
     // The settings now come from the device, not from a file.
     configFiles_->forgetCurrent();
+    compareNextAnswer_ = false;
     setAutoGetActive(false);
     EasyHID1->Write(protocol::readConfigRequest().data());
     openProgress(msg::rs(msg::rsleseconfig));
@@ -642,6 +649,7 @@ void TForm1::BtnSchreibenClick()
         showError(config::SettingsPages::invalidFieldMessage(frame.invalidField));
         return;
     }
+    compareNextAnswer_ = false;
     setAutoGetActive(false);
     Memo_Log->clear();
     for (const QString& line : frame.logLines)

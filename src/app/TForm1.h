@@ -156,6 +156,9 @@ public slots:
     void BtnSetFrqClick();
     void BtnLesenClick();
     void BtnSchreibenClick();
+    // "Unterschiede anzeigen" on the warning: reads the device's configuration to compare.
+    void CompareWithDevice();
+    void Mitdateivergleichen1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -180,6 +183,11 @@ private:
     void refreshMessageTexts();
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
+    // The comparison of `other` with the window's settings, in a window of its own. False
+    // (and said) when the window's settings cannot become a frame.
+    bool showComparison(const protocol::HidReport& other, bool fromFile);
+    // The next configuration answer is for a comparison, not for loading.
+    bool compareNextAnswer_ = false;
 
     friend class Form1Answers;
 
@@ -223,6 +231,7 @@ private:
     QAction* ffnen1 = nullptr;
     QAction* Speichern1 = nullptr;
     QAction* Speichernunter1 = nullptr;
+    QAction* Mitdateivergleichen1 = nullptr;
     QAction* Beenden1 = nullptr;
 
     QLabel* statusPanels_[4] = {};

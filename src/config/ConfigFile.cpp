@@ -271,4 +271,45 @@ void setConfigFileWriteStep(ConfigFileWriteStep step)
     writeStep() = std::move(step);
 }
 
+namespace {
+
+int ofTwo(int index)
+{
+    return index == 0 || index == 1 ? index : 0;
+}
+
+}  // namespace
+
+DeviceSettings settingsOfFile(const ConfigFileValues& v, const DeviceSettings& shown)
+{
+    DeviceSettings s = shown;
+    s.cellConstant = v.cellConstant == 1 || v.cellConstant == 2 ? v.cellConstant : 0;
+    if (v.rangeIndex >= 0 && v.rangeIndex < kRangeCount)
+        s.CB_Messbereich = v.rangeIndex;
+    s.FSE_ZK = v.cellConstantTrim;
+    s.SE_TK_LIN = v.linearCoefficient;
+    s.RB_RT_25 = v.reference25;
+    s.RB_TK_LIN = v.linearCompensation;
+    s.FloatSpinEdit_r_min = v.redLower;
+    s.FloatSpinEdit_r_max = v.redUpper;
+    s.FloatSpinEdit_g_min = v.greenLower;
+    s.FloatSpinEdit_g_max = v.greenUpper;
+    s.CB_relias_quelle = ofTwo(v.relaySource);
+    s.CB_relais_funktion = ofTwo(v.relayFunction);
+    s.FloatSpinEdit_relais_min = v.relayLower;
+    s.FloatSpinEdit_relais_max = v.relayUpper;
+    s.edit_relais_verz_ein = QString::number(v.relayDelayOn);
+    s.edit_relais_verz_aus = QString::number(v.relayDelayOff);
+    s.CB_Relais_Invert = v.relayInverted;
+    s.cbPiezoAktiv = v.piezoActive;
+    s.FloatSpinEdit_piezo_min = v.piezoLower;
+    s.FloatSpinEdit_piezo_max = v.piezoUpper;
+    s.edit_piezo_verz_ein = QString::number(v.piezoDelayOn);
+    s.edit_piezo_verz_aus = QString::number(v.piezoDelayOff);
+    s.cb_piezo_alarm = v.piezoAlarm;
+    s.CB_analog_quelle = ofTwo(v.analogSource);
+    s.CB_AnalogOut = ofTwo(v.analogScale);
+    return s;
+}
+
 }  // namespace config

@@ -86,6 +86,11 @@ struct FileValuesBuild {
 // of a pair (neither may be selected) overwrites the two fields.
 FileValuesBuild fileValuesOf(const DeviceSettings& settings, const QString& programVersion);
 
+// The settings the pages would show after loading `values` over `shown`: a range index
+// that names no range keeps the shown one, a list index outside a two-item list becomes 0,
+// as loading does.
+DeviceSettings settingsOfFile(const ConfigFileValues& values, const DeviceSettings& shown);
+
 // `fileName` with ".zev" appended unless its extension (from the last point of the last
 // path component on) is exactly ".zev", case included.
 QString withConfigFileExtension(const QString& fileName);

@@ -118,23 +118,40 @@ void ConfigFileActions::openUnder()
         open(fileName);
 }
 
-bool ConfigFileActions::open(const QString& path)
+std::optional<ConfigFileValues> ConfigFileActions::readChecked(const QString& fileName) const
 {
-    const QString fileName = fullName(path);
     const FileRead read = readConfigFile(fileName);
     if (!read.content) {
         w_.message(msg::rs(msg::rsdevicefalsch) + QLatin1Char('\n')
                    + msg::rs(msg::rsdateinichtlesbar).arg(fileName, read.error));
-        return false;
+        return std::nullopt;
     }
-    const ConfigFileValues values = parseConfigFile(*read.content);
+    ConfigFileValues values = parseConfigFile(*read.content);
     if (values.type != QLatin1String(kConfigFileType)) {
         QString type = values.type;
         if (type.size() > kLongestTypeShown)
             type = type.left(kLongestTypeShown) + QChar(0x2026);
         w_.message(msg::rs(msg::rsdevicefalsch) + type);
-        return false;
+        return std::nullopt;
     }
+    return values;
+}
+
+std::optional<ConfigFileValues> ConfigFileActions::chooseForComparison() const
+{
+    const QString fileName = runDialog(Dialog::Open);
+    if (fileName.isEmpty())
+        return std::nullopt;
+    return readChecked(fullName(fileName));
+}
+
+bool ConfigFileActions::open(const QString& path)
+{
+    const QString fileName = fullName(path);
+    const std::optional<ConfigFileValues> read = readChecked(fileName);
+    if (!read)
+        return false;
+    const ConfigFileValues& values = *read;
 
     makeCurrent(fileName);
     const QString programVersion = GetProgramVersion();

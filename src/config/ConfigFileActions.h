@@ -11,7 +11,10 @@
 
 #include <QString>
 
+#include "config/ConfigFile.h"
+
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -60,6 +63,10 @@ public:
     // Opens `path` with every check of "Öffnen". False when the file was refused.
     bool open(const QString& path);
 
+    // "Mit Datei vergleichen…": asks for a file and reads it with every check of "Öffnen",
+    // loading nothing. Empty when the operator cancels or the file was refused (and said so).
+    std::optional<ConfigFileValues> chooseForComparison() const;
+
     // The settings now come from the device: no current file, nothing for "Speichern".
     void forgetCurrent();
 
@@ -72,6 +79,7 @@ public:
 
 private:
     QString runDialog(Dialog dialog) const;
+    std::optional<ConfigFileValues> readChecked(const QString& fileName) const;
     void makeCurrent(const QString& fileName);
     QString invalidDelayMessage(const QString& field) const;
 

@@ -88,6 +88,8 @@ void AnswerHandler::handle(const unsigned char* data, AnswerSink& sink)
         if (commonChecksPass(r, sink)) {
             sink.logLine(QStringLiteral("CRC OK:"));
             sink.finishProgress();
+            if (sink.takeConfigForComparison(r))
+                break;
             sink.loadConfigFrame(r);
             sink.updatePanel(QStringLiteral("EasyHID1RecvData"));
             sink.setAutoGetActive(true);

@@ -49,6 +49,9 @@ public:
     virtual void failProgress(const QString& message) = 0;
     virtual void finishProgress() = 0;
     virtual void loadConfigFrame(const HidReport& answer) = 0;
+    // A checked configuration answer that was asked for a comparison only: true when the
+    // sink took it, and then nothing is loaded and polling stays as it is.
+    virtual bool takeConfigForComparison(const HidReport& /*answer*/) { return false; }
     virtual void updatePanel(const QString& tag) = 0;
     virtual void setAutoGetActive(bool active) = 0;  // and apply it
     // The frame built from the settings shown, nothing sent; empty when it cannot be

@@ -46,13 +46,16 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     buttonRow->addStretch(1);
     Button1 = named(new QPushButton(QStringLiteral("Verstanden"), this), "Button1");
     Button2 = named(new QPushButton(QStringLiteral("Konfig Lesen"), this), "Button2");
+    Button3 = named(new QPushButton(QStringLiteral("Unterschiede anzeigen"), this), "Button3");
     buttonRow->addWidget(Button1);
     buttonRow->addWidget(Button2);
+    buttonRow->addWidget(Button3);
     buttonRow->addStretch(1);
     column->addLayout(buttonRow);
 
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
 
     resize(kWidth, kHeight);
 }
@@ -66,4 +69,10 @@ void TForm3::Button2Click()
 {
     // Despite its caption this only closes the warning; polling stays off as well.
     hide();
+}
+
+void TForm3::Button3Click()
+{
+    hide();
+    emit showDifferences();
 }

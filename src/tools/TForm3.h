@@ -1,8 +1,8 @@
 #pragma once
 // TForm3: the warning that the configuration in the device and the one on the PC differ,
-// so live values cannot be shown. The answer handling stops polling and shows it; both
-// buttons only close it. Reading the device's configuration is left to "Lesen" on the
-// main window, so the warning never starts an exchange itself.
+// so live values cannot be shown. The answer handling stops polling and shows it; the first
+// two buttons only close it. Loading the device's configuration is left to "Lesen" on the
+// main window; the third button asks the main window to read it for a comparison only.
 
 #include <QDialog>
 
@@ -20,8 +20,13 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;  // "Unterschiede anzeigen"
+
+signals:
+    void showDifferences();
 
 public slots:
     void Button1Click();
     void Button2Click();
+    void Button3Click();
 };

@@ -1,0 +1,59 @@
+// The main window's side of comparing its settings with the transmitter's or a file's:
+// what starts a comparison and what the compare window's buttons do.
+
+#include "app/MessageCatalogue.h"
+#include "app/TForm1.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigFileActions.h"
+#include "config/MeasuringRange.h"
+#include "config/SettingsPages.h"
+#include "protocol/ConfigComparison.h"
+#include "protocol/ConfigFrame.h"
+#include "protocol/HidReport.h"
+#include "tools/CompareWindow.h"
+#include "tools/ShowWindow.h"
+
+void TForm1::CompareWithDevice()
+{
+    if (!EasyHID1->IsConnected())
+        return;
+    // Polling stays off while the operator looks at the differences: every measurement
+    // would raise the warning again.
+    setAutoGetActive(false);
+    compareNextAnswer_ = true;
+    EasyHID1->Write(protocol::readConfigRequest().data());
+    openProgress(msg::rs(msg::rsleseconfig));
+}
+
+void TForm1::Mitdateivergleichen1Click()
+{
+    const std::optional<config::ConfigFileValues> values = configFiles_->chooseForComparison();
+    if (!values)
+        return;
+    const config::DeviceSettings settings =
+        config::settingsOfFile(*values, pages_->readSettings());
+    const protocol::FrameBuild file =
+        protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich));
+    if (!file.report) {
+        showError(config::SettingsPages::invalidFieldProblem(file.invalidField));
+        return;
+    }
+    showComparison(*file.report, true);
+}
+
+bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile)
+{
+    const protocol::FrameBuild shown =
+        protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
+    if (!shown.report) {
+        showError(config::SettingsPages::invalidFieldProblem(shown.invalidField));
+        return false;
+    }
+    auto* window = new CompareWindow(
+        protocol::compareConfigFrames(other, *shown.report),
+        fromFile ? CompareWindow::Source::File : CompareWindow::Source::Device, this);
+    window->onTakeFromDevice = [this] { BtnLesenClick(); };
+    window->onWriteToDevice = [this] { BtnSchreibenClick(); };
+    tools::showWindow(*window);
+    return true;
+}
