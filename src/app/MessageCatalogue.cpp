@@ -16,7 +16,8 @@ const Message* const kAll[] = {
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsmessbereichdatei, &rsunbekanntesargument,
     &rsmessbereichunbekannt, &rsmesswerteverworfen,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
-    &rsexporttext, &rssprachdateifehler, &rstimeout,
+    &rsexporttext, &rssprachdateifehler, &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler,
+    &rstimeout,
 };
 
 QHash<QString, QString>& translations()
