@@ -9,6 +9,7 @@
 // only the two CPU figures take real time (--poll and --idle). Preferences go to a
 // temporary folder, so the bench never touches the user's own.
 
+#include "ResidentMemory.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "protocol/HidReport.h"
@@ -74,17 +75,6 @@ QString readerThreadId()
             return tid;
     }
     return {};
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 void row(const char* measure, const QString& figure, const char* goal)

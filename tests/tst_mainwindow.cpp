@@ -356,7 +356,7 @@ private slots:
         QTest::addColumn<bool>("kunde");
         QTest::addColumn<QStringList>("titles");
         const QStringList ordinary{"Einstellungen", "LEDs", "Relais", "Akustischer Signalgeber",
-                                   "Analogausgang", "Live"};
+                                   "Analogausgang", "Live", "Verlauf"};
         QStringList service = ordinary;
         service.insert(5, QStringLiteral("USB"));
         QTest::newRow("ordinary view") << QVariant() << false << ordinary;

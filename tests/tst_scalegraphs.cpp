@@ -197,7 +197,7 @@ private slots:
     void initTestCase()
     {
         QFont font = QApplication::font();
-        font.setPointSizeF(font.pointSizeF() * 0.8);
+        font.setPointSizeF(font.pointSizeF() * 0.7);
         QApplication::setFont(font);
     }
     void init() { TestHome::preferences()->clear(); }

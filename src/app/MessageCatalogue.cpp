@@ -27,6 +27,7 @@ const Message* const kAll[] = {
     &rsvgkeine, &rsvgungueltig, &rsvgspalteseite, &rsvgspalteeinstellung, &rsvgspaltegeraet,
     &rsvgspaltedatei, &rsvgspaltefenster, &rsvganzahl, &rsvgtitel, &rsvgvomgeraet,
     &rsvginsgeraet, &rsvgschliessen,
+    &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler,
     &rstimeout,
 };
 

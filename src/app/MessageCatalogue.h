@@ -129,6 +129,10 @@ KORVAX_MESSAGE(rsvgtitel, "Unterschiede")
 KORVAX_MESSAGE(rsvgvomgeraet, "Vom Gerät übernehmen")
 KORVAX_MESSAGE(rsvginsgeraet, "In das Gerät schreiben")
 KORVAX_MESSAGE(rsvgschliessen, "Schließen")
+// The page "Verlauf": the header of a recording and why a recording stopped.
+KORVAX_MESSAGE(rscsvkopf, "Zeit;Temperatur (°C);Leitwert unkompensiert;Leitwert kompensiert;Widerstand (Ohm);Messbereich;Zellkonstante (1/cm)")
+KORVAX_MESSAGE(rsaufzeichnungfehler, "Die Aufzeichnung wurde beendet, die Datei %1 kann nicht geschrieben werden: %2")
+KORVAX_MESSAGE(rsbildfehler, "Das Bild konnte nicht gespeichert werden: ")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

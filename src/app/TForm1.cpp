@@ -28,6 +28,7 @@
 #include "view/LogView.h"
 #include "view/NamedWidgets.h"
 #include "view/ScaleGraphs.h"
+#include "view/TrendPage.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -190,6 +191,9 @@ void TForm1::buildPages()
     TabSheet8 = buildUsbPage();
     livePage_ = named(new LivePage(PageControl1), "TabSheet6");
     PageControl1->addTab(livePage_, QStringLiteral("Live"));
+    trendPage_ = named(new TrendPage(PageControl1), "TabSheetVerlauf");
+    PageControl1->addTab(trendPage_, QStringLiteral("Verlauf"));
+    trendPage_->reportError = [this](const QString& text) { showError(text); };
     ui::setPageShown(*PageControl1, *TabSheet8, QStringLiteral("USB"), livePage_, false);
     ui::setPageShown(*PageControl1, *named(new QWidget(PageControl1), "TabSheet7"),
                      QStringLiteral("Hilfe"), nullptr, false);
@@ -432,6 +436,8 @@ void TForm1::UpdatePanel(const QString& tag)
 void TForm1::DrawScales()
 {
     scaleGraphs_->DrawScales();
+    // The trend shades the same switch points behind its curves.
+    trendPage_->setBands(pages_->readSettings(), config::ActiveRange);
 }
 
 void TForm1::Panel_LFPaint()
@@ -476,6 +482,7 @@ void TForm1::ShowLiveValues(const protocol::LiveValues& values)
     if (values.rangeIndex >= 0 && values.rangeIndex < ranges->count())
         range = ranges->itemText(values.rangeIndex);
     livePage_->showLiveTexts(view::liveTexts(values, range));
+    trendPage_->addMeasurement(trendPage_->clock(), values);
     // The graphs read the temperature and the compensated conductivity from here.
     liveValues_ = values;
 }
@@ -500,6 +507,7 @@ void TForm1::EasyHID1ConnectionEvent(bool Connectstate)
         statusPanels_[3]->setToolTip(QString());
     } else {
         statusPanels_[2]->setText(msg::rs(msg::rsusb_getrennt));
+        trendPage_->addGap(trendPage_->clock());
         statusPanels_[3]->clear();
     }
 }

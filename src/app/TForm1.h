@@ -20,6 +20,7 @@
 #include <optional>
 
 class LivePage;
+class TrendPage;
 class LogView;
 class QAction;
 class QComboBox;
@@ -208,6 +209,7 @@ private:
     QTabWidget* PageControl2 = nullptr;
     QWidget* TabSheet8 = nullptr;
     LivePage* livePage_ = nullptr;
+    TrendPage* trendPage_ = nullptr;
     LogView* Memo_Log = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* VersionLabel = nullptr;

@@ -1,0 +1,141 @@
+#include "view/TrendCsv.h"
+
+#include "app/MessageCatalogue.h"
+#include "app/NumberFormat.h"
+#include "config/MeasuringRange.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QStringList>
+
+namespace view {
+
+namespace {
+
+const QChar kSeparator = QLatin1Char(';');
+
+// Plain decimal with a comma and no grouping, as spreadsheets in German locales read it.
+QString number(double value)
+{
+    return numfmt::formatGeneral(value);
+}
+
+QString field(const QString& text)
+{
+    if (!text.contains(kSeparator) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString cellConstant(const protocol::LiveValues& values)
+{
+    if (!values.namesCellConstant || values.cellFactor <= 0)
+        return {};
+    return number(1.0 / values.cellFactor);
+}
+
+}  // namespace
+
+QString csvHeader()
+{
+    return msg::rs(msg::rscsvkopf);
+}
+
+QString csvRow(const QDateTime& time, const protocol::LiveValues& values)
+{
+    const int factor = values.cellFactor > 0 ? values.cellFactor : 1;
+    double perUnit = 1;
+    QString range = QStringLiteral("nS");
+    if (values.rangeIndex >= 0 && values.rangeIndex < config::kRangeCount) {
+        const config::MeasuringRange& row =
+            config::measuringRanges()[static_cast<size_t>(values.rangeIndex)];
+        perUnit = row.nanoSiemensPerUnit;
+        range = row.caption;
+    }
+    const QStringList fields{
+        time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+        number(values.temperature),
+        number(values.conductivityUncompensated / double(factor) / perUnit),
+        number(values.conductivityCompensated / double(factor) / perUnit),
+        number(values.resistance / 10.0 * factor),
+        field(range),
+        cellConstant(values),
+    };
+    return fields.join(kSeparator);
+}
+
+QStringList parseCsvLine(const QString& line)
+{
+    QStringList fields;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    current += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                current += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == kSeparator) {
+            fields << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    fields << current;
+    return fields;
+}
+
+CsvRecorder::CsvRecorder(std::unique_ptr<QIODevice> device) : device_(std::move(device)) {}
+
+CsvRecorder::~CsvRecorder() = default;
+
+std::unique_ptr<CsvRecorder> CsvRecorder::create(const QString& path, QString* error)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file->errorString();
+        return nullptr;
+    }
+    auto recorder = std::make_unique<CsvRecorder>(std::move(file));
+    const QByteArray bom("\xEF\xBB\xBF");
+    if (recorder->device_->write(bom) != bom.size() || !recorder->writeLine(csvHeader())) {
+        if (error)
+            *error = recorder->error_.isEmpty() ? recorder->device_->errorString() : recorder->error_;
+        return nullptr;
+    }
+    return recorder;
+}
+
+bool CsvRecorder::writeLine(const QString& line)
+{
+    if (!error_.isEmpty())
+        return false;
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    bool ok = device_->write(bytes) == bytes.size();
+    if (ok) {
+        if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
+            ok = file->flush();
+    }
+    if (!ok) {
+        error_ = device_->errorString();
+        if (error_.isEmpty())
+            error_ = QStringLiteral("?");
+    }
+    return ok;
+}
+
+}  // namespace view

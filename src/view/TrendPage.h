@@ -1,0 +1,105 @@
+#pragma once
+// The page "Verlauf": the measurement of the last minutes to the last day as a time
+// chart, the compensated conductivity on the left axis in the unit of the selected range
+// and the temperature on the right, with the switch-point bands of the outputs shaded
+// behind the curves in the colours of the scale graphs. "Aufzeichnen" writes every checked
+// measurement to a CSV file until "Stopp"; "Bild speichern" keeps the chart as PNG.
+//
+// The history is kept in nanosiemens per cm and turned into the range unit when drawn, so
+// a change of range redraws the whole history on the new axis.
+
+#include "config/DeviceSettings.h"
+#include "config/MeasuringRange.h"
+#include "protocol/AnswerHandler.h"
+#include "view/TrendCsv.h"
+#include "view/TrendSeries.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAreaSeries;
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QValueAxis;
+
+class TrendPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrendPage(QWidget* parent = nullptr);
+    ~TrendPage() override;
+
+    // A measurement answer that passed its checks, received at `time`: a point of the
+    // chart and, while recording, a row of the file.
+    void addMeasurement(const QDateTime& time, const protocol::LiveValues& values);
+    // The transmitter went away: the curves break here instead of joining across.
+    void addGap(const QDateTime& time);
+    // The switch points shown on the settings pages, in the unit of `range`.
+    void setBands(const config::DeviceSettings& settings, const config::TActiveRange& range);
+
+    const view::TrendRing& history() const { return ring_; }
+    bool isRecording() const { return recorder_ != nullptr; }
+    // Redraws the chart from the history; done after each point while the page is shown.
+    void redraw();
+
+    // The time a measurement is stamped with; the system clock unless a test sets one.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Where the file names come from; by default a file dialog. Empty means cancelled.
+    std::function<QString()> chooseRecordingFile;
+    std::function<QString()> choosePictureFile;
+    // Where the operator is told why a recording or picture failed.
+    std::function<void(const QString&)> reportError;
+
+    QChartView* ChartVerlauf;
+    QComboBox* CB_Zeitraum;        // 5 min, 1 h, 8 h, 24 h
+    QPushButton* BtnAufzeichnen;
+    QPushButton* BtnStopp;
+    QPushButton* BtnBildSpeichern;
+    QLabel* LabelVerlaufWert;      // time and values under the mouse
+    QLabel* LabelAufzeichnung;     // the file being recorded to
+
+    // The visible span of each item of CB_Zeitraum, in seconds.
+    static QList<int> spans();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void redrawIfShown();
+    void startRecording();
+    void stopRecording();
+    void savePicture();
+    void showPointNear(qint64 msecs);
+    QLineSeries* seriesFor(QList<QLineSeries*>& pool, int index, QValueAxis* axis, bool temperature);
+
+    view::TrendRing ring_;
+    std::unique_ptr<view::CsvRecorder> recorder_;
+    QString recordingPath_;
+    int nanoSiemensPerUnit_ = 1;
+    double fullScale_ = 0;
+    config::DeviceSettings settings_;
+    bool relayOnTemperature_ = false;
+    int drawnWidth_ = 0;
+    bool stale_ = false;  // points arrived while the page was hidden
+
+    QChart* chart_;
+    QDateTimeAxis* timeAxis_;
+    QValueAxis* conductivityAxis_;
+    QValueAxis* temperatureAxis_;
+    QList<QLineSeries*> conductivitySeries_;
+    QList<QLineSeries*> temperatureSeries_;
+    struct Band {
+        QAreaSeries* area;
+        QLineSeries* lower;
+        QLineSeries* upper;
+    };
+    QList<Band> bands_;  // green LED, red LED, sounder, relay
+};

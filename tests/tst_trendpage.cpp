@@ -1,0 +1,307 @@
+// The page "Verlauf" as an operator uses it: the real main window, offscreen, against
+// the simulated transmitter, with a clock that moves one second per polling tick.
+
+#include "TestHome.h"
+#include "app/AppWindows.h"
+#include "app/TForm1.h"
+#include "config/MeasuringRange.h"
+#include "config/SettingsPages.h"
+#include "sim/SimulatedTransmitter.h"
+#include "view/TrendCsv.h"
+#include "view/TrendPage.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+struct Bench {
+    Bench()
+    {
+        windows = std::make_unique<AppWindows>(transmitter);
+        form().setAutoGetActive(false);
+        connected = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
+        page = form().findChild<TrendPage*>("TabSheetVerlauf");
+        page->clock = [this] { return now; };
+        page->chooseRecordingFile = [this] { return recordingFile; };
+        page->choosePictureFile = [this] { return pictureFile; };
+        TForm1::errorSink = [this](const QString& text) { errors << text; };
+    }
+    ~Bench() { TForm1::errorSink = nullptr; }
+
+    TForm1& form() { return windows->Form1(); }
+
+    bool showVerlauf()
+    {
+        form().show();
+        form().activateWindow();
+        if (!QTest::qWaitForWindowExposed(&form()))
+            return false;
+        auto* pages = form().findChild<QTabWidget*>("PageControl1");
+        QTabBar* bar = pages->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == QStringLiteral("Verlauf")) {
+                if (!bar->rect().contains(bar->tabRect(i)))
+                    return false;  // the strip cut the tab
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            }
+        return pages->currentWidget() == page;
+    }
+
+    // One polling tick a second later; true once its answer was handled. When unplugged
+    // nothing answers and the tick only moves the clock.
+    bool tick()
+    {
+        now = now.addSecs(1);
+        if (!transmitter.isPlugged())
+            return true;
+        const qsizetype target = page->history().size() + 1;
+        QEventLoop loop;
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        QObject::connect(form().EasyHID1, &hid::TEasyHID::OnRecvText, &loop, [&] {
+            if (page->history().size() >= target)
+                loop.quit();
+        });
+        form().GetTimerTimer();
+        if (page->history().size() < target)
+            loop.exec();
+        return page->history().size() >= target;
+    }
+
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QList<QLineSeries*> drawnCurves() const
+    {
+        QList<QLineSeries*> curves;
+        for (QAbstractSeries* s : page->ChartVerlauf->chart()->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s); line && line->isVisible() && line->count() > 0)
+                curves << line;
+        return curves;
+    }
+
+    sim::SimulatedTransmitter transmitter;
+    std::unique_ptr<AppWindows> windows;
+    TrendPage* page = nullptr;
+    bool connected = false;
+    QDateTime now = QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0));
+    QString recordingFile;
+    QString pictureFile;
+    QStringList errors;
+};
+
+QStringList csvLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class TestTrendPage : public QObject {
+    Q_OBJECT
+private slots:
+    void aMinuteOfPollingWithAnUnplug()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QTemporaryDir dir;
+        bench.recordingFile = dir.filePath("verlauf.csv");
+        bench.click(bench.page->BtnAufzeichnen);
+        QVERIFY(bench.page->isRecording());
+        QVERIFY(!bench.page->BtnAufzeichnen->isEnabled());
+        QVERIFY(bench.page->BtnStopp->isEnabled());
+        QCOMPARE(bench.page->LabelAufzeichnung->text(), bench.recordingFile);
+
+        for (int i = 0; i < 60; ++i)
+            QVERIFY(bench.tick());
+        QCOMPARE(bench.page->history().size(), 60);
+        QCOMPARE(bench.drawnCurves().size(), 2);  // conductivity and temperature
+
+        bench.transmitter.unplug();
+        QVERIFY(QTest::qWaitFor([&] { return !bench.form().EasyHID1->IsConnected(); }, kWaitMs));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(bench.tick());
+        bench.transmitter.plug();
+        QVERIFY(QTest::qWaitFor([&] { return bench.form().EasyHID1->IsConnected(); }, kWaitMs));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(bench.tick());
+
+        // The unplug is a break in both curves, not a line across it.
+        QCOMPARE(bench.drawnCurves().size(), 4);
+        int gaps = 0;
+        for (int i = 0; i < bench.page->history().size(); ++i)
+            gaps += bench.page->history().at(i).isGap() ? 1 : 0;
+        QCOMPARE(gaps, 1);
+
+        // One row a second, the same values the chart holds, and the pause left out.
+        const QStringList lines = csvLines(bench.recordingFile);
+        QCOMPARE(lines.size(), 1 + 70);
+        QCOMPARE(lines.first(), view::csvHeader());
+        QDateTime previous;
+        int row = 0;
+        const int perUnit = config::ActiveRange.nanoSiemensPerUnit;
+        for (int i = 0; i < bench.page->history().size(); ++i) {
+            const view::TrendPoint& p = bench.page->history().at(i);
+            if (p.isGap())
+                continue;
+            const QStringList fields = view::parseCsvLine(lines[++row]);
+            const QDateTime time = QDateTime::fromString(fields[0], Qt::ISODateWithMs);
+            QCOMPARE(time.toMSecsSinceEpoch(), p.msecs);
+            if (previous.isValid())
+                QCOMPARE(previous.secsTo(time), row == 61 ? 4 : 1);
+            previous = time;
+            bool ok = false;
+            const double compensated = QLocale(QLocale::German).toDouble(fields[3], &ok);
+            QVERIFY2(ok, qPrintable(fields[3]));
+            QVERIFY(qFuzzyCompare(compensated, p.conductivity / perUnit));
+        }
+
+        // "Stopp" ends the file: later answers are charted, not recorded.
+        bench.click(bench.page->BtnStopp);
+        QVERIFY(!bench.page->isRecording());
+        QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
+        QVERIFY(bench.tick());
+        QCOMPARE(csvLines(bench.recordingFile).size(), 71);
+        QVERIFY(bench.errors.isEmpty());
+    }
+
+    void theSpanChoiceSetsTheTimeAxis_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("5 min") << 0 << 300;
+        QTest::newRow("1 h") << 1 << 3600;
+        QTest::newRow("8 h") << 2 << 8 * 3600;
+        QTest::newRow("24 h") << 3 << 24 * 3600;
+    }
+
+    void theSpanChoiceSetsTheTimeAxis()
+    {
+        QFETCH(int, item);
+        QFETCH(int, seconds);
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QVERIFY(bench.tick());
+        QVERIFY(bench.tick());
+        // Choose with the keyboard, as an operator would.
+        QComboBox* spans = bench.page->CB_Zeitraum;
+        spans->setFocus();
+        QTest::keyClick(spans, Qt::Key_Home);
+        for (int i = 0; i < item; ++i)
+            QTest::keyClick(spans, Qt::Key_Down);
+        QCOMPARE(spans->currentIndex(), item);
+        auto* axis = qobject_cast<QDateTimeAxis*>(
+            bench.page->ChartVerlauf->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        // The newest point is at the right edge.
+        QCOMPARE(axis->max().toMSecsSinceEpoch(), bench.page->history().newest().msecs);
+        QCOMPARE(axis->min().secsTo(axis->max()), qint64(seconds));
+    }
+
+    void bandsFollowTheSwitchPoints()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QVERIFY(bench.tick());
+        const config::DeviceSettings shown = bench.form().settingsPages().readSettings();
+        QList<QPair<double, double>> expected{{shown.FloatSpinEdit_g_min, shown.FloatSpinEdit_g_max},
+                                              {shown.FloatSpinEdit_r_min, shown.FloatSpinEdit_r_max}};
+        QList<QPair<double, double>> drawn;
+        for (QAbstractSeries* s : bench.page->ChartVerlauf->chart()->series())
+            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible())
+                drawn << qMakePair(area->lowerSeries()->at(0).y(), area->upperSeries()->at(0).y());
+        for (const auto& band : expected)
+            QVERIFY2(drawn.contains(band), qPrintable(QString::number(band.first)));
+        // The left axis is the range, in its unit.
+        auto* left = qobject_cast<QValueAxis*>(bench.page->ChartVerlauf->chart()->axes(Qt::Vertical).value(0));
+        QCOMPARE(left->titleText(), config::ActiveRange.unit);
+        QCOMPARE(left->max(), double(config::ActiveRange.fullScale));
+    }
+
+    void mouseOverShowsTimeAndValues()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(bench.tick());
+        QChartView* view = bench.page->ChartVerlauf;
+        QLineSeries* curve = bench.drawnCurves().value(0);
+        QVERIFY(curve);
+        const QPointF point = curve->at(curve->count() / 2);
+        const QPoint at = view->mapFromScene(view->chart()->mapToPosition(point, curve));
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+        QVERIFY(QTest::qWaitFor([&] { return !bench.page->LabelVerlaufWert->text().isEmpty(); }, 2000));
+        const QString text = bench.page->LabelVerlaufWert->text();
+        QVERIFY2(text.startsWith(QDateTime::fromMSecsSinceEpoch(qint64(point.x())).toString("HH:mm:")), qPrintable(text));
+        QVERIFY2(text.contains(config::ActiveRange.unit) && text.endsWith(QStringLiteral(" °C")), qPrintable(text));
+    }
+
+    void recordingThatCannotStartSaysWhy()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("stick"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        bench.recordingFile = dir.filePath("stick/verlauf.csv");  // a folder that is a file
+        bench.click(bench.page->BtnAufzeichnen);
+        QVERIFY(!bench.page->isRecording());
+        QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
+        QVERIFY(!bench.page->BtnStopp->isEnabled());
+        QCOMPARE(bench.errors.size(), 1);
+        QVERIFY2(bench.errors.first().contains(bench.recordingFile), qPrintable(bench.errors.first()));
+    }
+
+    void savingThePicture()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(bench.tick());
+        QTemporaryDir dir;
+        bench.pictureFile = dir.filePath("verlauf.png");
+        bench.click(bench.page->BtnBildSpeichern);
+        QImage picture(bench.pictureFile);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size() / picture.devicePixelRatio(), bench.page->ChartVerlauf->size());
+        QVERIFY(bench.errors.isEmpty());
+
+        bench.pictureFile = dir.filePath("verlauf.png/x.png");
+        bench.click(bench.page->BtnBildSpeichern);
+        QCOMPARE(bench.errors.size(), 1);
+    }
+
+private:
+    TestHome home_;
+};
+
+QTEST_MAIN(TestTrendPage)
+#include "tst_trendpage.moc"
