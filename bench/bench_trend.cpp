@@ -1,13 +1,18 @@
 // What the page "Verlauf" costs with a full day of history:
 //
 //   measure                                          goal
-//   one measurement added to a chart of 86,400 points at most 1 ms (ring, decimation,
-//                                                    curves handed to the chart)
+//   one measurement added to a chart of 86,400 points at most 1 ms (ring, reduction,
+//                                                    curves and axes handed to the chart)
 //   memory of a full 24 h history                    below 20 MB
 //
 // The page is shown offscreen at the main window's usual size, so the chart lays out and
-// decimates to its real plot width. The first figure is the mean over many additions; the
-// worst one is printed beside it. Offscreen unless QT_QPA_PLATFORM says otherwise.
+// reduces to its real plot width. An addition redoes the newest pixel column; once a
+// column of time (95 s at 24 h) the window moves on and the chart lays out every drawn
+// point again, so the mean is taken over many columns and the worst addition, which is
+// such a move, is printed beside it. The paint the event loop does after each addition
+// (the changed part of the chart) and a full repaint are timed apart; they have no goal.
+// The shorter spans are timed the same way, for comparison. Offscreen unless
+// QT_QPA_PLATFORM says otherwise.
 
 #include "ResidentMemory.h"
 #include "app/NumberFormat.h"
@@ -25,7 +30,7 @@
 namespace {
 
 constexpr int kDay = 24 * 3600;
-constexpr int kRounds = 300;
+constexpr int kRounds = 1000;  // about ten columns of time at 24 h
 
 protocol::LiveValues valuesAt(int second)
 {
@@ -69,27 +74,41 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double pageMb = residentMegabytes() - pageBefore;
 
-    // The addition itself (ring, decimation, curves handed to the chart), then the paint
-    // that follows it in the event loop, timed apart.
+    // The addition itself (ring, reduction, curves handed to the chart), then the paint
+    // the event loop does for it, then now and then a full repaint, all timed apart.
     QElapsedTimer clock;
-    double worstAdd = 0, worstPaint = 0;
-    qint64 addNs = 0, paintNs = 0;
-    for (int r = 0; r < kRounds; ++r) {
-        clock.start();
-        page.addMeasurement(start.addSecs(kDay + r), valuesAt(kDay + r));
-        const qint64 add = clock.nsecsElapsed();
-        clock.start();
-        page.ChartVerlauf->viewport()->repaint();
-        const qint64 paint = clock.nsecsElapsed();
-        addNs += add;
-        paintNs += paint;
-        worstAdd = std::max(worstAdd, add / 1e6);
-        worstPaint = std::max(worstPaint, paint / 1e6);
+    int second = kDay;
+    for (int item : {3, 2, 1, 0}) {
+        page.CB_Zeitraum->setCurrentIndex(item);
+        QApplication::processEvents();
+        double worstAdd = 0;
+        qint64 addNs = 0, paintNs = 0, fullNs = 0;
+        int fulls = 0;
+        for (int r = 0; r < kRounds; ++r, ++second) {
+            const QDateTime time = start.addSecs(second);
+            const protocol::LiveValues values = valuesAt(second);
+            clock.start();
+            page.addMeasurement(time, values);
+            const qint64 add = clock.nsecsElapsed();
+            clock.start();
+            QApplication::processEvents();
+            paintNs += clock.nsecsElapsed();
+            if (r % 50 == 0) {
+                clock.start();
+                page.ChartVerlauf->viewport()->repaint();
+                fullNs += clock.nsecsElapsed();
+                ++fulls;
+            }
+            addNs += add;
+            worstAdd = std::max(worstAdd, add / 1e6);
+        }
+        const QString span = page.CB_Zeitraum->currentText();
+        std::printf("%-5s one point added to %d points: %.3f ms mean, %.3f ms worst of %d%s\n",
+                    qPrintable(span), page.history().size(), addNs / 1e6 / kRounds, worstAdd, kRounds,
+                    item == 3 ? "; goal at most 1 ms" : "");
+        std::printf("      the paint after it: %.3f ms mean; a full repaint: %.3f ms mean (no goal)\n",
+                    paintNs / 1e6 / kRounds, fullNs / 1e6 / fulls);
     }
-    std::printf("one point added to %d points: %.3f ms mean, %.3f ms worst of %d; goal at most 1 ms\n",
-                page.history().size(), addNs / 1e6 / kRounds, worstAdd, kRounds);
-    std::printf("the chart's repaint after it: %.3f ms mean, %.3f ms worst (no goal; once a second)\n",
-                paintNs / 1e6 / kRounds, worstPaint);
     std::printf("page with a full day: %.1f MB resident growth; goal below 20 MB\n", pageMb);
 
     // --screenshot FILE: the last hour of the day just drawn, crossing the bands.

@@ -1,9 +1,10 @@
-// The history behind the page "Verlauf": the bounded ring, the reduction to pixel columns,
-// and the CSV rows and their recorder, read back as a spreadsheet would.
+// The history behind the page "Verlauf": the bounded ring, the reduction to pixel columns
+// (from scratch and kept up to date point by point), and the CSV rows and their recorder,
+// read back as a spreadsheet would.
 
 #include "app/NumberFormat.h"
 #include "view/TrendCsv.h"
-#include "view/TrendSeries.h"
+#include "view/TrendDecimation.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,12 +15,11 @@
 #include <algorithm>
 
 using view::ChartSegment;
+using view::ColumnGrid;
 using view::TrendPoint;
 using view::TrendRing;
 
 namespace {
-
-double conductivityOf(const TrendPoint& p) { return p.conductivity; }
 
 // A series as written in a table: one value per second from t=0; NaN is an unplug.
 TrendRing ringOf(const QList<double>& values)
@@ -34,12 +34,18 @@ TrendRing ringOf(const QList<double>& values)
     return ring;
 }
 
-QList<double> series(int count, const std::function<double(int)>& f)
+template <typename T = double, typename F>
+QList<T> series(int count, F f)
 {
-    QList<double> values;
+    QList<T> values;
     for (int i = 0; i < count; ++i)
-        values << f(i);
+        values << T(f(i));
     return values;
+}
+
+QList<qint64> every(int count, qint64 stepMs, qint64 start = 0)
+{
+    return series<qint64>(count, [=](int i) { return start + i * stepMs; });
 }
 
 // Accepts `budget` bytes, then fails every write, as a full disk or a pulled stick does.
@@ -123,29 +129,30 @@ private slots:
         QFETCH(int, segments);
         const TrendRing ring = ringOf(values);
         const qint64 to = qint64(values.size() - 1) * 1000;
-        const auto result = view::decimate(ring, 0, to, columns, conductivityOf);
+        const ColumnGrid grid = ColumnGrid::forWindow(to, columns);
+        const auto result = view::decimate(ring, 0, to, grid, &TrendPoint::conductivity);
         QCOMPARE(int(result.size()), segments);
 
-        // Bounded: two points per column and run, whatever the number of points.
+        // Bounded: two points per column and run, whatever the number of points; the window
+        // touches one column more than it holds, its ends falling inside them.
         qsizetype drawn = 0;
         for (const ChartSegment& s : result)
             drawn += qsizetype(s.size());
-        QVERIFY2(drawn <= 2 * columns + 2 * segments, qPrintable(QString::number(drawn)));
+        QVERIFY2(drawn <= 2 * (columns + 1) + 2 * segments, qPrintable(QString::number(drawn)));
 
         // Every column keeps its extremes: the smallest and largest value of the points
         // that fall into it appear among the drawn points of that column.
-        const double span = double(to);
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c <= columns; ++c) {
             double low = INFINITY, high = -INFINITY, drawnLow = INFINITY, drawnHigh = -INFINITY;
             for (int i = 0; i < values.size(); ++i) {
-                if (std::isnan(values[i]) || std::min(columns - 1, int(i * 1000 / span * columns)) != c)
+                if (std::isnan(values[i]) || grid.columnOf(i * 1000) != c)
                     continue;
                 low = std::min(low, values[i]);
                 high = std::max(high, values[i]);
             }
             for (const ChartSegment& s : result)
                 for (const view::ChartPoint& p : s)
-                    if (std::min(columns - 1, int(p.msecs / span * columns)) == c) {
+                    if (grid.columnOf(p.msecs) == c) {
                         drawnLow = std::min(drawnLow, p.value);
                         drawnHigh = std::max(drawnHigh, p.value);
                     }
@@ -169,11 +176,147 @@ private slots:
     {
         // Only the points inside the window are drawn.
         const TrendRing ring = ringOf(series(600, [](int i) { return i; }));
-        const auto result = view::decimate(ring, 300000, 360000, 1000, conductivityOf);
+        const auto conductivity = &TrendPoint::conductivity;
+        const auto result = view::decimate(ring, 300000, 360000, ColumnGrid::forWindow(60000, 1000), conductivity);
         QCOMPARE(int(result.size()), 1);
         QCOMPARE(result.front().front().value, 300.0);
         QCOMPARE(result.front().back().value, 360.0);
-        QVERIFY(view::decimate(ring, 700000, 800000, 100, conductivityOf).empty());
+        QVERIFY(view::decimate(ring, 700000, 800000, ColumnGrid::forWindow(100000, 100), conductivity).empty());
+    }
+
+    // A chart that follows the newest point keeps its reduction up to date point by point;
+    // after every arrival it must be exactly what a full recompute gives, whether the point
+    // joins the newest column, opens the next one, pushes the oldest out of the window or
+    // the ring, or the span or the plot width moves every column.
+    void followingEqualsAFullRecompute_data()
+    {
+        QTest::addColumn<QList<qint64>>("times");   // ms
+        QTest::addColumn<QList<double>>("values");  // NaN: an unplug
+        QTest::addColumn<int>("capacity");          // of the ring
+        QTest::addColumn<int>("span");              // s
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("switchAt");          // the point from which span2 and columns2 hold
+        QTest::addColumn<int>("span2");
+        QTest::addColumn<int>("columns2");
+
+        const double gap = std::nan("");
+        const int day = view::kTrendCapacity;
+        auto noise = [](int i) { return (i * 7919 % 101) - 50.0; };
+        QTest::newRow("flat") << every(900, 1000) << series(900, [](int) { return 5.0; }) << day
+                              << 300 << 50 << -1 << 0 << 0;
+        QTest::newRow("one spike") << every(900, 1000)
+                                   << series(900, [](int i) { return i == 333 ? 900.0 : 10.0; })
+                                   << day << 300 << 40 << -1 << 0 << 0;
+        QTest::newRow("ramp down") << every(1000, 1000) << series(1000, [](int i) { return 1000 - i * 0.5; })
+                                   << day << 120 << 7 << -1 << 0 << 0;
+        QTest::newRow("gaps from an unplug")
+            << every(900, 1000)
+            << series(900, [&](int i) {
+                   return (i >= 200 && i < 260) || i == 500 || (i >= 700 && i < 703) ? gap : 20.0 + i % 3;
+               })
+            << day << 200 << 30 << -1 << 0 << 0;
+        // 700 ms apart on columns of 1334 ms, across the epoch: one or two points a column.
+        QTest::newRow("points across column boundaries")
+            << every(800, 700, -20000) << series(800, noise) << day << 60 << 45 << -1 << 0 << 0;
+        QTest::newRow("many points a column") << every(5000, 1000) << series(5000, noise) << day
+                                              << 3600 << 25 << -1 << 0 << 0;
+        QTest::newRow("three at the same time") << series<qint64>(600, [](int i) { return qint64(i / 3) * 1000; })
+                                                << series(600, noise) << day << 100 << 40 << -1 << 0 << 0;
+        QTest::newRow("span shrinks") << every(800, 1000) << series(800, noise) << day << 300 << 50
+                                      << 500 << 60 << 50;
+        QTest::newRow("span grows") << every(800, 1000) << series(800, noise) << day << 60 << 50
+                                    << 500 << 300 << 50;
+        QTest::newRow("width changes") << every(800, 1000) << series(800, noise) << day << 300 << 40
+                                       << 450 << 300 << 57;
+        QTest::newRow("ring smaller than the window")
+            << every(700, 1000) << series(700, [&](int i) { return i == 400 ? gap : noise(i); }) << 150
+            << 300 << 40 << -1 << 0 << 0;
+        QTest::newRow("a long pause empties the window")
+            << series<qint64>(600, [](int i) { return qint64(i) * 1000 + (i >= 300 ? 1000000 : 0); })
+            << series(600, noise) << day << 300 << 40 << -1 << 0 << 0;
+    }
+
+    void followingEqualsAFullRecompute()
+    {
+        QFETCH(QList<qint64>, times);
+        QFETCH(QList<double>, values);
+        QFETCH(int, capacity);
+        QFETCH(int, span);
+        QFETCH(int, columns);
+        QFETCH(int, switchAt);
+        QFETCH(int, span2);
+        QFETCH(int, columns2);
+
+        TrendRing ring(capacity);
+        view::TrendDecimation conductivity(&TrendPoint::conductivity);
+        view::TrendDecimation temperature(&TrendPoint::temperature);
+        ColumnGrid grid;
+        for (int i = 0; i < times.size(); ++i) {
+            if (std::isnan(values[i]))
+                ring.addGap(times[i]);
+            else
+                ring.add({times[i], values[i], 20.0 + i % 7});
+            const bool switched = switchAt >= 0 && i >= switchAt;
+            const qint64 spanMs = qint64(switched ? span2 : span) * 1000;
+            const int width = switched ? columns2 : columns;
+            grid = ColumnGrid::forWindow(spanMs, width);
+            const qint64 to = ring.newest().msecs;
+            conductivity.update(ring, to - spanMs, to, grid);
+            temperature.update(ring, to - spanMs, to, grid);
+
+            const auto full = view::decimate(ring, to - spanMs, to, grid, &TrendPoint::conductivity);
+            if (conductivity.segments() != full)
+                QFAIL(qPrintable(QStringLiteral("the conductivity differs after point %1").arg(i)));
+            if (temperature.segments() != view::decimate(ring, to - spanMs, to, grid, &TrendPoint::temperature))
+                QFAIL(qPrintable(QStringLiteral("the temperature differs after point %1").arg(i)));
+
+            // Bounded as the full reduction is: two points per column and run.
+            const auto& kept = conductivity.points();
+            const auto breaks = std::count_if(kept.begin(), kept.end(),
+                                              [](const view::ChartPoint& p) { return std::isnan(p.value); });
+            QVERIFY(qsizetype(kept.size()) - breaks <= 2 * (width + 1) + 2 * breaks);
+        }
+        // The table reaches what it is about: the curve runs into the newest column.
+        const auto last = conductivity.segments();
+        QVERIFY(!last.empty());
+        QCOMPARE(grid.columnOf(last.back().back().msecs), grid.columnOf(ring.newest().msecs));
+    }
+
+    // The chart draws a curve in pieces so that a new point re-lays out only the newest
+    // one: the pieces must join into exactly the segments, and a new point may change only
+    // the last two of them.
+    void piecesJoinIntoTheSegmentsAndStayPut()
+    {
+        const int columnsPerPiece = 8;
+        const ColumnGrid grid = ColumnGrid::forWindow(300000, 100);  // 3 s columns, 24 s pieces
+        TrendRing ring;
+        view::TrendDecimation trend(&TrendPoint::conductivity);
+        std::vector<ChartSegment> before;
+        for (int i = 0; i < 600; ++i) {
+            if (i >= 250 && i < 262)
+                ring.addGap(i * 1000);
+            else
+                ring.add({i * 1000, (i * 7919 % 101) - 50.0, 20});
+            trend.update(ring, 0, i * 1000, grid);
+            const auto pieces = trend.pieces(columnsPerPiece);
+
+            std::vector<ChartSegment> joined;
+            for (const ChartSegment& piece : pieces) {
+                QVERIFY(piece.size() <= 2 * columnsPerPiece + 1);
+                if (!joined.empty() && joined.back().back() == piece.front())
+                    joined.back().insert(joined.back().end(), piece.begin() + 1, piece.end());
+                else
+                    joined.push_back(piece);
+            }
+            if (joined != trend.segments())
+                QFAIL(qPrintable(QStringLiteral("the pieces differ from the curve after point %1").arg(i)));
+
+            QVERIFY(pieces.size() >= before.size() && pieces.size() <= before.size() + 2);
+            for (size_t k = 0; k + 2 < before.size(); ++k)
+                QVERIFY2(pieces[k] == before[k], qPrintable(QStringLiteral("piece %1 after point %2").arg(k).arg(i)));
+            before = pieces;
+        }
+        QVERIFY(before.size() > 20);
     }
 
     void csvRows_data()

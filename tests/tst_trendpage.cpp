@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -97,6 +99,23 @@ struct Bench {
         return curves;
     }
 
+    // The lines an operator sees: a curve may be drawn by several series one after the
+    // other, each starting where the one before ended; a break starts a new line.
+    int drawnLines() const
+    {
+        QList<QLineSeries*> curves = drawnCurves();
+        auto axisOf = [](QLineSeries* s) { return s->attachedAxes().value(1); };
+        std::sort(curves.begin(), curves.end(), [&](QLineSeries* a, QLineSeries* b) {
+            return axisOf(a) != axisOf(b) ? axisOf(a) < axisOf(b) : a->at(0).x() < b->at(0).x();
+        });
+        int lines = 0;
+        for (int i = 0; i < curves.size(); ++i)
+            if (i == 0 || axisOf(curves[i]) != axisOf(curves[i - 1])
+                || curves[i]->at(0) != curves[i - 1]->at(curves[i - 1]->count() - 1))
+                ++lines;
+        return lines;
+    }
+
     sim::SimulatedTransmitter transmitter;
     std::unique_ptr<AppWindows> windows;
     TrendPage* page = nullptr;
@@ -136,7 +155,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             QVERIFY(bench.tick());
         QCOMPARE(bench.page->history().size(), 60);
-        QCOMPARE(bench.drawnCurves().size(), 2);  // conductivity and temperature
+        QCOMPARE(bench.drawnLines(), 2);  // conductivity and temperature
 
         bench.transmitter.unplug();
         QVERIFY(QTest::qWaitFor([&] { return !bench.form().EasyHID1->IsConnected(); }, kWaitMs));
@@ -148,7 +167,7 @@ private slots:
             QVERIFY(bench.tick());
 
         // The unplug is a break in both curves, not a line across it.
-        QCOMPARE(bench.drawnCurves().size(), 4);
+        QCOMPARE(bench.drawnLines(), 4);
         int gaps = 0;
         for (int i = 0; i < bench.page->history().size(); ++i)
             gaps += bench.page->history().at(i).isGap() ? 1 : 0;
@@ -215,9 +234,19 @@ private slots:
         auto* axis = qobject_cast<QDateTimeAxis*>(
             bench.page->ChartVerlauf->chart()->axes(Qt::Horizontal).value(0));
         QVERIFY(axis);
-        // The newest point is at the right edge.
-        QCOMPARE(axis->max().toMSecsSinceEpoch(), bench.page->history().newest().msecs);
+        // The newest point is within a pixel of the right edge.
+        QChart* chart = bench.page->ChartVerlauf->chart();
+        QLineSeries* curve = bench.drawnCurves().value(0);
+        QVERIFY(curve);
+        const qreal x = chart->mapToPosition(QPointF(double(bench.page->history().newest().msecs), 0), curve).x();
+        QVERIFY2(x <= chart->plotArea().right() && x > chart->plotArea().right() - 1.5, qPrintable(QString::number(x)));
         QCOMPARE(axis->min().secsTo(axis->max()), qint64(seconds));
+        // The bands shade the whole width of the new span.
+        for (QAbstractSeries* s : chart->series())
+            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible()) {
+                QVERIFY(area->lowerSeries()->at(0).x() <= double(axis->min().toMSecsSinceEpoch()));
+                QVERIFY(area->lowerSeries()->at(1).x() >= double(axis->max().toMSecsSinceEpoch()));
+            }
     }
 
     void bandsFollowTheSwitchPoints()

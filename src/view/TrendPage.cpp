@@ -31,8 +31,11 @@ namespace {
 // curves break instead of drawing a line across values nobody measured.
 constexpr qint64 kLongestStep = 5000;
 
-// The chart never asks Qt Charts for more points than this per curve.
+// At most this many pixel columns, each drawn with two points a run, whatever the width.
 constexpr int kMostColumns = 2000;
+
+// Columns drawn by one series; see showCurves().
+constexpr int kColumnsPerPiece = 64;
 
 QColor bandColour(view::Rgb rgb)
 {
@@ -163,6 +166,7 @@ void TrendPage::showEvent(QShowEvent* event)
 void TrendPage::setBands(const config::DeviceSettings& settings, const config::TActiveRange& range)
 {
     settings_ = settings;
+    bandsStale_ = true;
     nanoSiemensPerUnit_ = range.nanoSiemensPerUnit > 0 ? range.nanoSiemensPerUnit : 1;
     fullScale_ = range.fullScale;
     conductivityAxis_->setTitleText(range.unit.isEmpty() ? QStringLiteral("nS") : range.unit);
@@ -200,51 +204,85 @@ void TrendPage::redraw()
 {
     stale_ = false;
     const int span = spans().value(CB_Zeitraum->currentIndex(), spans().first());
-    const qint64 to = ring_.isEmpty() ? QDateTime::currentMSecsSinceEpoch() : ring_.newest().msecs;
-    const qint64 from = to - qint64(span) * 1000;
+    const qint64 spanMs = qint64(span) * 1000;
+    drawnWidth_ = int(chart_->plotArea().width());
+    // A column per pixel, slices of absolute time: a new point changes only the newest
+    // column; a new span or plot width brings a new grid and a reduction from scratch.
+    const auto grid = view::ColumnGrid::forWindow(spanMs, std::clamp(drawnWidth_, 100, kMostColumns));
+    // The window ends with the newest point's column, so the newest point is within a pixel
+    // of the right edge, and the axis, which has the chart lay out every drawn point again,
+    // moves once a column rather than with every point.
+    const qint64 newest = ring_.isEmpty() ? QDateTime::currentMSecsSinceEpoch() : ring_.newest().msecs;
+    const qint64 to = grid.startOf(grid.columnOf(newest) + 1);
+    const qint64 from = to - spanMs;
+    conductivityTrend_.update(ring_, from, to, grid);
+    temperatureTrend_.update(ring_, from, to, grid);
+
+    const double perUnit = nanoSiemensPerUnit_;
+    showCurves(conductivitySeries_, conductivityTrend_, perUnit, conductivityAxis_, false);
+    showCurves(temperatureSeries_, temperatureTrend_, 1, temperatureAxis_, true);
+
     timeAxis_->setFormat(span <= 3600 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    drawnWidth_ = int(chart_->plotArea().width());
-    const int columns = std::clamp(drawnWidth_, 100, kMostColumns);
-
-    double conductivityTop = fullScale_ > 0 ? fullScale_ : 1;
-    double coldest = INFINITY, warmest = -INFINITY;
-    const double perUnit = nanoSiemensPerUnit_;
-    auto fill = [&](QList<QLineSeries*>& pool, QValueAxis* axis, bool temperature) {
-        const auto segments = view::decimate(ring_, from, to, columns, [&](const view::TrendPoint& p) {
-            return temperature ? p.temperature : p.conductivity / perUnit;
-        });
-        for (int i = 0; i < int(segments.size()); ++i) {
-            QList<QPointF> points;
-            points.reserve(qsizetype(segments[size_t(i)].size()));
-            for (const view::ChartPoint& p : segments[size_t(i)]) {
-                points.append(QPointF(double(p.msecs), p.value));
-                if (temperature) {
-                    coldest = std::min(coldest, p.value);
-                    warmest = std::max(warmest, p.value);
-                } else {
-                    conductivityTop = std::max(conductivityTop, p.value);
-                }
-            }
-            QLineSeries* series = seriesFor(pool, i, axis, temperature);
-            series->replace(points);
-            series->setVisible(true);
-        }
-        for (int i = int(segments.size()); i < pool.size(); ++i) {
-            pool[i]->clear();
-            pool[i]->setVisible(false);
-        }
-    };
-    fill(conductivitySeries_, conductivityAxis_, false);
-    fill(temperatureSeries_, temperatureAxis_, true);
 
     // The whole range on the left, so the bands sit where the scale graphs show them.
+    double conductivityTop = fullScale_ > 0 ? fullScale_ : 1;
+    double coldest = INFINITY, warmest = -INFINITY;
+    for (const view::ChartPoint& p : conductivityTrend_.points())
+        if (!std::isnan(p.value))
+            conductivityTop = std::max(conductivityTop, p.value / perUnit);
+    for (const view::ChartPoint& p : temperatureTrend_.points())
+        if (!std::isnan(p.value)) {
+            coldest = std::min(coldest, p.value);
+            warmest = std::max(warmest, p.value);
+        }
     conductivityAxis_->setRange(0, conductivityTop);
     if (std::isinf(coldest)) {
         coldest = 20;
         warmest = 30;
     }
     temperatureAxis_->setRange(std::floor(coldest) - 1, std::ceil(warmest) + 1);
+    showBands(from, to);
+}
+
+void TrendPage::showCurves(QList<QLineSeries*>& pool, const view::TrendDecimation& trend, double perUnit,
+                           QValueAxis* axis, bool temperature)
+{
+    // A series per piece of a few dozen columns: the chart lays out every point of a series
+    // it is handed again, so a new point costs the few points of the newest piece instead
+    // of the whole curve. A series is handed points only when they differ.
+    const auto pieces = trend.pieces(kColumnsPerPiece);
+    int index = 0;
+    QList<QPointF> points;
+    for (const view::ChartSegment& piece : pieces) {
+        points.clear();
+        for (const view::ChartPoint& p : piece)
+            points.append(QPointF(double(p.msecs), p.value / perUnit));
+        QLineSeries* series = seriesFor(pool, index++, axis, temperature);
+        const QList<QPointF> shown = series->points();
+        const bool same = std::equal(points.begin(), points.end(), shown.begin(), shown.end(),
+                                     [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); });
+        if (!same)
+            series->replace(points);
+        series->setVisible(true);
+    }
+    for (int i = index; i < pool.size(); ++i) {
+        if (pool[i]->count() > 0)
+            pool[i]->clear();
+        pool[i]->setVisible(false);
+    }
+}
+
+void TrendPage::showBands(qint64 from, qint64 to)
+{
+    // The bands reach one span past the newest point (the plot clips them), so a sliding
+    // window moves them once a span instead of every second.
+    const qint64 span = to - from;
+    if (!bandsStale_ && from >= bandsFrom_ && to <= bandsTo_ && bandsTo_ - bandsFrom_ <= 2 * span)
+        return;
+    bandsStale_ = false;
+    bandsFrom_ = from;
+    bandsTo_ = to + span;
 
     const config::DeviceSettings& s = settings_;
     const std::array<std::pair<double, double>, 4> limits{{
@@ -256,8 +294,8 @@ void TrendPage::redraw()
     const std::array<bool, 4> shown{true, true, s.cbPiezoAktiv, s.CB_relais_funktion == 0};
     for (int i = 0; i < bands_.size(); ++i) {
         const auto [low, high] = limits[size_t(i)];
-        bands_[i].lower->replace({QPointF(double(from), low), QPointF(double(to), low)});
-        bands_[i].upper->replace({QPointF(double(from), high), QPointF(double(to), high)});
+        bands_[i].lower->replace({QPointF(double(bandsFrom_), low), QPointF(double(bandsTo_), low)});
+        bands_[i].upper->replace({QPointF(double(bandsFrom_), high), QPointF(double(bandsTo_), high)});
         bands_[i].area->setVisible(shown[size_t(i)] && fullScale_ > 0);
     }
 }

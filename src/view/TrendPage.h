@@ -12,6 +12,7 @@
 #include "config/MeasuringRange.h"
 #include "protocol/AnswerHandler.h"
 #include "view/TrendCsv.h"
+#include "view/TrendDecimation.h"
 #include "view/TrendSeries.h"
 
 #include <QDateTime>
@@ -79,8 +80,13 @@ private:
     void savePicture();
     void showPointNear(qint64 msecs);
     QLineSeries* seriesFor(QList<QLineSeries*>& pool, int index, QValueAxis* axis, bool temperature);
+    void showCurves(QList<QLineSeries*>& pool, const view::TrendDecimation& trend, double perUnit,
+                    QValueAxis* axis, bool temperature);
+    void showBands(qint64 from, qint64 to);
 
     view::TrendRing ring_;
+    view::TrendDecimation conductivityTrend_{&view::TrendPoint::conductivity};
+    view::TrendDecimation temperatureTrend_{&view::TrendPoint::temperature};
     std::unique_ptr<view::CsvRecorder> recorder_;
     QString recordingPath_;
     int nanoSiemensPerUnit_ = 1;
@@ -102,4 +108,7 @@ private:
         QLineSeries* upper;
     };
     QList<Band> bands_;  // green LED, red LED, sounder, relay
+    bool bandsStale_ = true;  // the switch points changed since the bands were drawn
+    qint64 bandsFrom_ = 0;    // the time the bands cover
+    qint64 bandsTo_ = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The measurement history behind the page "Verlauf": a bounded ring of points and the
-// reduction of a time window to what a chart of a given width can show. Pure values, no
-// widgets, so the page and the benchmark share them and tests run without a display.
+// The measurement history behind the page "Verlauf": a bounded ring of points. Pure values,
+// no widgets, so the page and the benchmark share it and tests run without a display; its
+// reduction for a chart is in TrendDecimation.
 //
 // A gap (the transmitter unplugged, answers dropped) is a point of its own with no values;
 // the reduction ends a segment there, so a chart draws a break instead of a line across.
@@ -9,7 +9,6 @@
 #include <QtGlobal>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <vector>
 
@@ -58,19 +57,5 @@ private:
     int start_ = 0;
     int size_ = 0;
 };
-
-struct ChartPoint {
-    qint64 msecs;
-    double value;
-    bool operator==(const ChartPoint&) const = default;
-};
-using ChartSegment = std::vector<ChartPoint>;
-
-// The points of [from, to] reduced to at most two per pixel column and run: within each of
-// `columns` equal slices of the window the smallest and the largest value survive, in the
-// order they came, so a one-second spike is never averaged away. Gaps split the result into
-// segments. `value` picks the quantity (conductivity or temperature).
-std::vector<ChartSegment> decimate(const TrendRing& ring, qint64 from, qint64 to, int columns,
-                                   const std::function<double(const TrendPoint&)>& value);
 
 }  // namespace view
