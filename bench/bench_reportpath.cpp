@@ -1,6 +1,6 @@
 // What the report path costs, with the real windows against the simulated transmitter:
-// one measurement answer with a fresh and with a full communication log, the "Lesen"
-// round trip at both fills, the memory over a simulated day of polling and the CPU of
+// one measurement answer with a fresh and with a full communication log, and with the
+// communication trace on, one traced line alone, the "Lesen" round trip at both fills, the memory over a simulated day of polling and the CPU of
 // polling once a second after it. Every figure is printed beside its goal.
 //
 //   bench_reportpath [--day ANSWERS] [--poll SECONDS] [--idle SECONDS]
@@ -12,6 +12,7 @@
 #include "ResidentMemory.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
+#include "hid/CommTrace.h"
 #include "protocol/HidReport.h"
 #include "sim/SimulatedTransmitter.h"
 #include "sim/TransmitterModel.h"
@@ -219,6 +220,21 @@ private:
     qint64 markedReportNs_ = 0;
 };
 
+// What record() costs a thread, per report.
+double tracedLine(const QString& path, int count)
+{
+    QString error;
+    const auto trace = hid::CommTrace::open(path, &error);
+    if (!trace)
+        return 0;
+    const protocol::HidReport report = protocol::measurementRequest();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        trace->record(hid::CommTrace::Direction::Received, report.data(), qsizetype(report.size()));
+    return timer.nsecsElapsed() / 1e9 / count;
+}
+
 int argument(const QStringList& arguments, const QString& name, int fallback)
 {
     const qsizetype at = arguments.indexOf(name);
@@ -253,6 +269,19 @@ int main(int argc, char** argv)
     bench.click("BtnClear");
     row("one measurement answer through the window, log fresh", micro(bench.answerPath(300)),
         "<= 125 us");
+    {
+        // The reader writes the line before it hands the report over.
+        QString error;
+        bench.form().EasyHID1->setTrace(
+            hid::CommTrace::open(home.filePath(QStringLiteral("trace.txt")), &error));
+        bench.answerPath(50);
+        bench.click("BtnClear");
+        row("the same with the communication trace on", micro(bench.answerPath(300)),
+            "as without");
+        bench.form().EasyHID1->setTrace(nullptr);
+        row("  one traced line alone (time, hex, write, flush)",
+            micro(tracedLine(home.filePath(QStringLiteral("lines.txt")), 20000)), "");
+    }
     bench.readRoundTrips(2);  // warm-up: the dialog's first showing
     bench.click("BtnClear");
     const std::vector<double> freshReads = bench.readRoundTrips(20);

@@ -3,6 +3,7 @@
 
 #include "app/StartArguments.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,6 +71,7 @@ private slots:
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: korvax-led [options]")));
         QVERIFY(help.out.contains(QStringLiteral("--simulate")));
         QVERIFY(help.out.contains(QStringLiteral("--screenshot <file>")));
+        QVERIFY(help.out.contains(QStringLiteral("--trace <file>")));
     }
 
     void startArgumentsAreRead_data()
@@ -133,6 +135,22 @@ private slots:
         QTest::newRow("screenshot without file")
             << QStringList{"--screenshot"}
             << with([](auto& a) { a.usageError = "Missing value after '--screenshot'."; });
+        QTest::newRow("trace, then a file") << QStringList{"--trace", "support.txt", "anlage.zev"}
+                                            << with([](auto& a) {
+                                                   a.trace = "support.txt";
+                                                   a.configFile = "anlage.zev";
+                                               });
+        QTest::newRow("trace=") << QStringList{"--trace=a b.txt", "--simulate"}
+                                << with([](auto& a) {
+                                       a.trace = "a b.txt";
+                                       a.simulate = true;
+                                   });
+        QTest::newRow("trace without file")
+            << QStringList{"--simulate", "--trace"}
+            << with([](auto& a) {
+                   a.simulate = true;
+                   a.usageError = "Missing value after '--trace'.";
+               });
     }
 
     void startArgumentsAreRead()
@@ -146,6 +164,7 @@ private slots:
         QCOMPARE(read.simulate, expected.simulate);
         QCOMPARE(read.resourceFolders, expected.resourceFolders);
         QCOMPARE(read.screenshot, expected.screenshot);
+        QCOMPARE(read.trace, expected.trace);
         QCOMPARE(read.configFile, expected.configFile);
         QCOMPARE(read.unknown, expected.unknown);
         QCOMPARE(read.usageError, expected.usageError);
@@ -224,6 +243,29 @@ private slots:
                                    home_.path());
         QCOMPARE(unwritable.exitCode, 1);
         QVERIFY(unwritable.err.contains(QStringLiteral("cannot write the screenshot")));
+    }
+
+    // The trace option at work, and a trace file that cannot be written keeping nothing
+    // from coming up (the window tests look at the lines).
+    void traceOption()
+    {
+        const QString picture = home_.filePath(QStringLiteral("trace.png"));
+        const QString trace = home_.filePath(QStringLiteral("trace.txt"));
+        const Run result = run({QStringLiteral("--simulate"), QStringLiteral("--trace"), trace,
+                                QStringLiteral("--screenshot"), picture},
+                               home_.path());
+        QCOMPARE(result.exitCode, 0);
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readLine().startsWith("# KORVAX-LED communication trace"));
+
+        QFile::remove(picture);
+        const Run unwritable =
+            run({QStringLiteral("--simulate"), QStringLiteral("--trace"), trace + "/trace.txt",
+                 QStringLiteral("--screenshot"), picture},
+                home_.path());
+        QCOMPARE(unwritable.exitCode, 0);
+        QVERIFY(!QImage(picture).isNull());
     }
 
 private:

@@ -3,6 +3,7 @@
 // the menu (named at start, dropped onto the window) with the same checks.
 
 #include "ConfigFileHelpers.h"
+#include "MenuClick.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "app/ProgramVersion.h"
@@ -101,8 +102,9 @@ private slots:
         QStringList entries;
         for (const QAction* action : datei->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(entries, (QStringList{"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "-", "Beenden"}));
+        QCOMPARE(entries, (QStringList{"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "Mitschnitt", "-", "Beenden"}));
         QVERIFY(!w.child<QAction>("Speichern1")->isEnabled());
+        QVERIFY(!w.child<QAction>("Mitschnitt1")->isVisible());  // the service mode's only
         QVERIFY(w.form.CurrentConfigFile.isEmpty());
         QVERIFY(panel(w, 1)->text().isEmpty());
 
@@ -618,19 +620,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     }
 
-    // Opens the menu "Datei" on the menu bar and clicks the entry named `action`.
-    static void choose(Window& w, const char* action)
-    {
-        QMenuBar* bar = w.form.menuBar();
-        auto* datei = w.child<QMenu>("Datei1");
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(datei->menuAction()).center());
-        QTRY_VERIFY(datei->isVisible());
-        QTest::mouseClick(datei, Qt::LeftButton, {},
-                          datei->actionGeometry(w.child<QAction>(action)).center());
-        // A disabled entry leaves the menu open; close it as the operator would.
-        if (datei->isVisible())
-            datei->close();
-    }
+    static void choose(Window& w, const char* action) { chooseMenuItem(w.form, action); }
 
     static void showPage(Window& w, const QString& caption)
     {

@@ -338,7 +338,7 @@ private slots:
         QStringList entries;
         for (const QAction* action : child<QMenu>(form, "Datei1")->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(entries, QStringList({"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "-", "Beenden"}));
+        QCOMPARE(entries, QStringList({"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "Mitschnitt", "-", "Beenden"}));
 
         QList<QPushButton*> buttons = child<QGroupBox>(form, "GroupBox7")->findChildren<QPushButton*>();
         std::sort(buttons.begin(), buttons.end(),

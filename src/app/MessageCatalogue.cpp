@@ -28,6 +28,7 @@ const Message* const kAll[] = {
     &rsvgspaltedatei, &rsvgspaltefenster, &rsvganzahl, &rsvgtitel, &rsvgvomgeraet,
     &rsvginsgeraet, &rsvgschliessen,
     &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler,
+    &rsmitschnittdatei, &rsmitschnittfehler, &rsmitschnittende,
     &rstimeout,
 };
 

@@ -133,6 +133,11 @@ KORVAX_MESSAGE(rsvgschliessen, "Schließen")
 KORVAX_MESSAGE(rscsvkopf, "Zeit;Temperatur (°C);Leitwert unkompensiert;Leitwert kompensiert;Widerstand (Ohm);Messbereich;Zellkonstante (1/cm)")
 KORVAX_MESSAGE(rsaufzeichnungfehler, "Die Aufzeichnung wurde beendet, die Datei %1 kann nicht geschrieben werden: %2")
 KORVAX_MESSAGE(rsbildfehler, "Das Bild konnte nicht gespeichert werden: ")
+// The communication trace: its files in the file dialog, and why a trace did not start
+// or has ended; %1 is the file, %2 the system's words.
+KORVAX_MESSAGE(rsmitschnittdatei, "Mitschnitt")
+KORVAX_MESSAGE(rsmitschnittfehler, "Der Mitschnitt kann nicht in die Datei %1 geschrieben werden: %2")
+KORVAX_MESSAGE(rsmitschnittende, "Der Mitschnitt wurde beendet, die Datei %1 kann nicht geschrieben werden: %2")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -9,10 +9,31 @@ namespace app {
 namespace {
 
 const QString kScreenshot = QStringLiteral("--screenshot");
+const QString kTrace = QStringLiteral("--trace");
 
 bool namesConfigFile(const QString& path)
 {
     return path.endsWith(QLatin1String(".zev"), Qt::CaseInsensitive);
+}
+
+// `--name VALUE` or `--name=VALUE` at `i` into `value` (`i` then at the last argument
+// taken); false when the argument is another one.
+bool takesValue(const QStringList& arguments, qsizetype& i, const QString& name, QString& value,
+                QString& usageError)
+{
+    const QString& argument = arguments.at(i);
+    if (argument == name) {
+        if (i + 1 < arguments.size())
+            value = arguments.at(++i);
+        else
+            usageError = QStringLiteral("Missing value after '%1'.").arg(name);
+        return true;
+    }
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        value = argument.mid(name.size() + 1);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -40,13 +61,9 @@ StartArguments parseStartArguments(const QStringList& arguments)
             result.simulate = true;
         } else if (argument == QLatin1String("--resource-folders")) {
             result.resourceFolders = true;
-        } else if (argument == kScreenshot) {
-            if (i + 1 < arguments.size())
-                result.screenshot = arguments.at(++i);
-            else
-                result.usageError = QStringLiteral("Missing value after '--screenshot'.");
-        } else if (argument.startsWith(kScreenshot + QLatin1Char('='))) {
-            result.screenshot = argument.mid(kScreenshot.size() + 1);
+        } else if (takesValue(arguments, i, kScreenshot, result.screenshot, result.usageError)
+                   || takesValue(arguments, i, kTrace, result.trace, result.usageError)) {
+            continue;
         } else {
             result.unknown << argument;
         }
@@ -70,6 +87,10 @@ QString startArgumentsHelp()
         {QStringLiteral("screenshot"),
          QStringLiteral("Lets the program settle, saves a PNG picture of the main window to "
                         "<file> and exits."),
+         QStringLiteral("file")},
+        {QStringLiteral("trace"),
+         QStringLiteral("Appends every report written to and received from the transmitter "
+                        "to <file>, one line each (a trace for support)."),
          QStringLiteral("file")},
         {QStringLiteral("resource-folders"),
          QStringLiteral("Prints where the language catalogues and report templates are found "

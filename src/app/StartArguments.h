@@ -16,6 +16,7 @@ struct StartArguments {
     bool simulate = false;    // --simulate
     bool resourceFolders = false;  // --resource-folders
     QString screenshot;       // --screenshot FILE or --screenshot=FILE
+    QString trace;            // --trace FILE or --trace=FILE: the communication trace
     QString configFile;       // the last plain (not option) argument, when it names a ".zev" file
     QStringList unknown;      // every other argument, as given, in order
     QString usageError;       // a known option used wrongly (a missing value); empty if none

@@ -8,6 +8,7 @@
 #include "app/OpenRefusalText.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
+#include "app/TraceActions.h"
 #include "app/WindowLayout.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFileActions.h"
@@ -128,6 +129,11 @@ void TForm1::buildMenu()
     Speichernunter1 = named(datei->addAction(QStringLiteral("Speichern unter")), "Speichernunter1");
     Mitdateivergleichen1 =
         named(datei->addAction(QStringLiteral("Mit Datei vergleichen…")), "Mitdateivergleichen1");
+    traceActions_ = new TraceActions(
+        datei,
+        {this, EasyHID1, [this](const QString& line) { logLine(line); },
+         [this](const QString& text) { showError(text); }},
+        this);
     datei->addSeparator();
     Beenden1 = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
     connect(ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
@@ -312,6 +318,7 @@ void TForm1::setServiceControlsVisible(bool visible)
     ButtonRechner->setVisible(visible);
     BtnLog->setVisible(visible);
     BtnKunde->setVisible(visible);
+    traceActions_->Mitschnitt1->setVisible(visible);
 }
 
 // --- start and end ------------------------------------------------------------------
@@ -397,7 +404,10 @@ void TForm1::setStartArguments(const app::StartArguments& arguments)
     startConfigFile_ = arguments.configFile;
     for (const QString& argument : arguments.unknown)
         logLine(app::unknownArgumentLine(argument));
-    // Opened once the event loop runs, so its messages appear over the window.
+    // Both once the event loop runs, so their messages appear over the window; nothing
+    // reaches the transmitter before.
+    if (!arguments.trace.isEmpty())
+        QTimer::singleShot(0, this, [this, path = arguments.trace] { traceActions_->start(path); });
     if (!startConfigFile_.isEmpty())
         QTimer::singleShot(0, this, [this] { openConfigFile(startConfigFile_); });
 }

@@ -45,6 +45,7 @@ namespace reporting {
 class ReportCommands;
 }
 
+class TraceActions;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -115,7 +116,8 @@ public:
     bool openConfigFile(const QString& path);
 
     // What the program was started with: every argument it does not know is named in
-    // Memo_Log, and a configuration file given at start is kept for StartConfigFile().
+    // Memo_Log, a configuration file given at start is kept for StartConfigFile(), and a
+    // trace file starts the communication trace.
     void setStartArguments(const app::StartArguments& arguments);
     // The ".zev" file named at start, opened as "Öffnen" would as soon as the event loop
     // runs; empty when none was given.
@@ -220,6 +222,7 @@ private:
     config::SettingsBehaviour* behaviour_ = nullptr;
     std::unique_ptr<lang::Localisation> localisation_;
     std::unique_ptr<reporting::ReportCommands> reports_;
+    TraceActions* traceActions_ = nullptr;
 
     QGroupBox* GroupBox7 = nullptr;
     QPushButton* BtnSchreiben = nullptr;

@@ -138,8 +138,9 @@ void TEasyHID::StartReader()
     links.refused = [this](const QString& node, OpenRefusal refusal, const QString& detail) {
         emit OnOpenRefused(node, refusal, detail);
     };
-    reader_ = std::make_unique<TUsbHidBackgroundThread>(api_, device_, handOff_, std::move(links),
-                                                        usbSettings_.VID, usbSettings_.PID);
+    reader_ = std::make_unique<TUsbHidBackgroundThread>(api_, device_, trace_, handOff_,
+                                                        std::move(links), usbSettings_.VID,
+                                                        usbSettings_.PID);
     reader_->start();
 }
 
@@ -158,7 +159,14 @@ qint64 TEasyHID::Write(const unsigned char* data)
 {
     if (OutputReportByteLength <= 0)
         return -1;
-    return device_.write(data, static_cast<size_t>(OutputReportByteLength));
+    // Traced before it goes out, so that its answer cannot come before it in the trace.
+    const std::shared_ptr<CommTrace> trace = trace_.get();
+    if (trace)
+        trace->record(CommTrace::Direction::Written, data, OutputReportByteLength);
+    const int result = device_.write(data, static_cast<size_t>(OutputReportByteLength));
+    if (trace && result < 0)
+        trace->noteWriteFailed(result);
+    return result;
 }
 
 std::wstring TEasyHID::GetProductString()
@@ -169,9 +177,15 @@ std::wstring TEasyHID::GetProductString()
 // --- TUsbHidBackgroundThread -------------------------------------------------------
 
 TUsbHidBackgroundThread::TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device,
-                                                 UiHandOff& handOff, Links links, quint16 vid,
-                                                 quint16 pid)
-    : api_(api), device_(device), handOff_(handOff), links_(std::move(links)), vid_(vid), pid_(pid)
+                                                 TraceSlot& trace, UiHandOff& handOff,
+                                                 Links links, quint16 vid, quint16 pid)
+    : api_(api),
+      device_(device),
+      trace_(trace),
+      handOff_(handOff),
+      links_(std::move(links)),
+      vid_(vid),
+      pid_(pid)
 {
 }
 
@@ -212,6 +226,7 @@ void TUsbHidBackgroundThread::run()
             readOnce();
     }
     device_.close();
+    trace_.disconnected();
 
     ended_ = true;
     handOff_.wake();
@@ -235,6 +250,7 @@ void TUsbHidBackgroundThread::openDevice()
     showStatus(QStringLiteral("device is open, now going to read data from it"));
     showStatus(QStringLiteral("Manufacturer: ") + manufacturer);
     showStatus(QStringLiteral("Product: ") + product);
+    trace_.connected(product);
     handOver(links_.connected);
 }
 
@@ -296,6 +312,7 @@ void TUsbHidBackgroundThread::readOnce()
         showStatus(QStringLiteral("%1, %2 : Device link broken / unpluged")
                        .arg(ReportCounter)
                        .arg(result));
+        trace_.disconnected();
         // The device is closed only after the window has heard of the loss, so nothing
         // writes to a device that is going away.
         handOver(links_.disconnected);
@@ -305,6 +322,10 @@ void TUsbHidBackgroundThread::readOnce()
     if (result == TEasyHID::kReportLength) {
         ++ReportCounter;
         receivedText_ = QByteArray(reinterpret_cast<const char*>(buffer_), TEasyHID::kReportLength);
+        // Before the hand-off, so that whatever the window writes in answer follows it in
+        // the trace; outside the device's lock, so that no write waits for the file.
+        if (const std::shared_ptr<CommTrace> trace = trace_.get())
+            trace->record(CommTrace::Direction::Received, buffer_, TEasyHID::kReportLength);
         // Both events of one report in one hand-off: one thread crossing per report, and
         // nothing else runs between them.
         handOver([this] {
@@ -318,6 +339,9 @@ void TUsbHidBackgroundThread::readOnce()
     const int shown = result < 0 ? 0 : qMin(result, TEasyHID::kReportLength);
     for (int i = 0; i < shown; ++i)
         line += QStringLiteral(" %1").arg(buffer_[i], 2, 16, QLatin1Char('0')).toUpper();
+    // Support wants to see what a misbehaving device sent, short as it was.
+    if (const std::shared_ptr<CommTrace> trace = trace_.get())
+        trace->record(CommTrace::Direction::Received, buffer_, shown);
     showStatus(line);
 }
 

@@ -10,6 +10,7 @@
 // least every 100 ms, which also notices an unplug; from a write until its answer has
 // come it reads in slices of a few milliseconds, so that the answer is there at once.
 
+#include "hid/CommTrace.h"
 #include "hid/HidApi.h"
 #include "hid/UiHandOff.h"
 
@@ -104,6 +105,12 @@ public:
     qint64 Write(const unsigned char* data);
     std::wstring GetProductString();
 
+    // From now on every report written and received, and every connection and loss, goes
+    // into `trace` too; null stops tracing. Any thread. Nothing else changes: the same
+    // calls reach the device, the same events the window.
+    void setTrace(std::shared_ptr<CommTrace> trace) { trace_.set(std::move(trace)); }
+    std::shared_ptr<CommTrace> trace() const { return trace_.get(); }
+
 signals:
     void OnConnectionEvent(bool Connectstate);
     void OnShowStatus(const QString& Status);
@@ -123,12 +130,13 @@ private:
     TUSBSettings usbSettings_;
     bool isConnected_ = false;
     DeviceSlot device_;
+    TraceSlot trace_;
     UiHandOff handOff_;
     std::unique_ptr<TUsbHidBackgroundThread> reader_;
 };
 
-// The reader. It touches the component only through the five notification links, each
-// run on the user-interface thread while the reader waits.
+// The reader. It touches the component only through the notification links, each run on
+// the user-interface thread while the reader waits, and through the device and trace slots.
 class TUsbHidBackgroundThread : public QThread {
     Q_OBJECT
 public:
@@ -141,8 +149,8 @@ public:
         std::function<void(const QString&, OpenRefusal, const QString&)> refused;
     };
 
-    TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device, UiHandOff& handOff, Links links,
-                            quint16 vid, quint16 pid);
+    TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device, TraceSlot& trace,
+                            UiHandOff& handOff, Links links, quint16 vid, quint16 pid);
 
     void requestStop();
     bool hasEnded() const { return ended_; }
@@ -162,6 +170,7 @@ private:
 
     HidApi& api_;
     DeviceSlot& device_;
+    TraceSlot& trace_;
     UiHandOff& handOff_;
     Links links_;
     const quint16 vid_;

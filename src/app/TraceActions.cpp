@@ -1,0 +1,89 @@
+#include "app/TraceActions.h"
+
+#include "app/MessageCatalogue.h"
+#include "hid/CommTrace.h"
+#include "hid/EasyHID.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+TraceActions::TraceActions(QMenu* menu, Window window, QObject* parent)
+    : QObject(parent), w_(std::move(window))
+{
+    Mitschnitt1 = menu->addAction(QStringLiteral("Mitschnitt"));
+    Mitschnitt1->setObjectName(QStringLiteral("Mitschnitt1"));
+    Mitschnitt1->setCheckable(true);
+    Mitschnitt1->setVisible(false);
+    connect(Mitschnitt1, &QAction::triggered, this, &TraceActions::Mitschnitt1Click);
+}
+
+// The link is gone by now (the window deletes it first), and with it the reader: nothing
+// can write into the trace any more.
+TraceActions::~TraceActions() = default;
+
+void TraceActions::Mitschnitt1Click(bool checked)
+{
+    if (!checked) {
+        stop();
+        return;
+    }
+    const QString filter = msg::rs(msg::rsmitschnittdatei) + QStringLiteral(" (*.txt *.log)");
+    // The trace is appended to, so an existing file needs no confirmation.
+    const QString path = fileDialog ? fileDialog(w_.dialogParent, filter)
+                                    : QFileDialog::getSaveFileName(
+                                          w_.dialogParent, QString(), QString(), filter, nullptr,
+                                          QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        Mitschnitt1->setChecked(false);
+    else
+        start(path);
+}
+
+bool TraceActions::start(const QString& path)
+{
+    stop();
+    QString error;
+    const quint64 generation = ++generation_;
+    trace_ = hid::CommTrace::open(path, &error, [this, generation, path](const QString& reason) {
+        // Perhaps on the reader: the window hears of it on its own thread, the reader
+        // goes on at once.
+        QMetaObject::invokeMethod(
+            this, [this, generation, path, reason] { ended(generation, path, reason); },
+            Qt::QueuedConnection);
+    });
+    if (!trace_) {
+        say(msg::rs(msg::rsmitschnittfehler).arg(path, error));
+        return false;
+    }
+    w_.link->setTrace(trace_);
+    Mitschnitt1->setChecked(true);
+    Mitschnitt1->setToolTip(path);
+    return true;
+}
+
+void TraceActions::stop()
+{
+    if (trace_)
+        w_.link->setTrace(nullptr);
+    trace_.reset();
+    ++generation_;
+    Mitschnitt1->setChecked(false);
+    Mitschnitt1->setToolTip(QString());
+}
+
+void TraceActions::ended(quint64 generation, const QString& path, const QString& reason)
+{
+    if (generation != generation_)
+        return;
+    stop();
+    say(msg::rs(msg::rsmitschnittende).arg(path, reason));
+}
+
+void TraceActions::say(const QString& text)
+{
+    if (w_.log)
+        w_.log(text);
+    if (w_.message)
+        w_.message(text);
+}

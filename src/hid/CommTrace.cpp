@@ -1,0 +1,235 @@
+#include "hid/CommTrace.h"
+
+#include "app/ProgramVersion.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+
+namespace hid {
+
+namespace {
+
+// The reader writes a line per report, so the line is put together by hand: no format
+// string to parse, no intermediate texts.
+void appendNumber(QByteArray& out, int value, int digits)
+{
+    char text[8];
+    for (int i = digits - 1; i >= 0; --i) {
+        text[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(text, digits);
+}
+
+void appendTime(QByteArray& out, const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    appendNumber(out, date.year(), 4);
+    out += '-';
+    appendNumber(out, date.month(), 2);
+    out += '-';
+    appendNumber(out, date.day(), 2);
+    out += ' ';
+    appendNumber(out, clock.hour(), 2);
+    out += ':';
+    appendNumber(out, clock.minute(), 2);
+    out += ':';
+    appendNumber(out, clock.second(), 2);
+    out += '.';
+    appendNumber(out, clock.msec(), 3);
+}
+
+QByteArray timeStamp(const QDateTime& time)
+{
+    QByteArray out;
+    appendTime(out, time);
+    return out;
+}
+
+// "+01:00": support compares traces from other time zones with its own logs.
+QByteArray utcOffset(const QDateTime& time)
+{
+    const int minutes = time.offsetFromUtc() / 60;
+    QByteArray out(1, minutes < 0 ? '-' : '+');
+    appendNumber(out, qAbs(minutes) / 60, 2);
+    out += ':';
+    appendNumber(out, qAbs(minutes) % 60, 2);
+    return out;
+}
+
+QString platform()
+{
+    return QSysInfo::prettyProductName() + QStringLiteral("; ") + QSysInfo::kernelType()
+           + QLatin1Char(' ') + QSysInfo::kernelVersion() + QStringLiteral("; ")
+           + QSysInfo::currentCpuArchitecture();
+}
+
+}  // namespace
+
+// --- CommTrace ----------------------------------------------------------------------
+
+std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
+                                           FailureSink onFailure)
+{
+    std::unique_ptr<QIODevice> file =
+        deviceFor ? deviceFor(path) : std::make_unique<QFile>(path);
+    // Appending: a trace started again, after a crash too, keeps what the last one wrote.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        if (error)
+            *error = file->errorString();
+        return nullptr;
+    }
+    auto trace = std::make_shared<CommTrace>(std::move(file), std::move(onFailure));
+    if (trace->failed()) {
+        if (error)
+            *error = trace->error();
+        return nullptr;
+    }
+    return trace;
+}
+
+CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure)
+    : device_(std::move(device))
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString head =
+        QStringLiteral("# KORVAX-LED communication trace\n# program: korvax-led ")
+        + GetProgramVersion() + QStringLiteral("\n# platform: ") + platform()
+        + QStringLiteral("\n# started: ") + QString::fromLatin1(timeStamp(now) + ' ' + utcOffset(now))
+        + QStringLiteral("\n# lines: local time, -> written / <- received / ** link event, "
+                         "kind (report byte 3), 64 bytes in hex\n");
+    writeLine(head.toUtf8());
+    // A head that cannot be written is open()'s to say, not the sink's.
+    onFailure_ = std::move(onFailure);
+}
+
+CommTrace::~CommTrace() = default;
+
+QByteArray CommTrace::reportLine(qint64 msecsSinceEpoch, Direction direction,
+                                 const unsigned char* data, qsizetype length)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray line;
+    line.reserve(32 + 3 * int(length));
+    appendTime(line, QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
+    line += direction == Direction::Written ? " -> " : " <- ";
+    const unsigned char kind = length > 3 ? data[3] : 0;
+    line += kind > 0x20 && kind < 0x7F ? char(kind) : '.';
+    for (qsizetype i = 0; i < length; ++i) {
+        line += ' ';
+        line += kHex[data[i] >> 4];
+        line += kHex[data[i] & 0x0F];
+    }
+    return line;
+}
+
+void CommTrace::record(Direction direction, const unsigned char* data, qsizetype length)
+{
+    if (failed_)
+        return;
+    QByteArray line =
+        reportLine(QDateTime::currentMSecsSinceEpoch(), direction, data, length);
+    line += '\n';
+    writeLine(line);
+}
+
+void CommTrace::noteProduct(const std::optional<QString>& product)
+{
+    writeLine(QStringLiteral("# product: %1\n")
+                  .arg(product ? *product : QStringLiteral("(not connected)"))
+                  .toUtf8());
+}
+
+void CommTrace::writeEvent(const QString& text)
+{
+    if (failed_)
+        return;
+    writeLine(timeStamp(QDateTime::currentDateTime()) + " ** " + text.toUtf8() + '\n');
+}
+
+void CommTrace::noteConnected(const QString& product)
+{
+    writeEvent(QStringLiteral("connected: ") + product);
+}
+
+void CommTrace::noteDisconnected()
+{
+    writeEvent(QStringLiteral("disconnected"));
+}
+
+void CommTrace::noteWriteFailed(qint64 result)
+{
+    writeEvent(QStringLiteral("write failed: %1").arg(result));
+}
+
+QString CommTrace::error() const
+{
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void CommTrace::writeLine(const QByteArray& line)
+{
+    FailureSink tell;
+    QString reason;
+    {
+        std::lock_guard lock(mutex_);
+        if (failed_)
+            return;
+        bool ok = device_->write(line) == line.size();
+        if (ok) {
+            // To the system, not to the disk: what the program traced outlives the program.
+            if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
+                ok = file->flush();
+        }
+        if (ok)
+            return;
+        error_ = device_->errorString();
+        if (error_.isEmpty())
+            error_ = QStringLiteral("?");
+        failed_ = true;
+        reason = error_;
+        tell = std::move(onFailure_);
+    }
+    // Outside the lock: the sink may well look at the trace.
+    if (tell)
+        tell(reason);
+}
+
+// --- TraceSlot ----------------------------------------------------------------------
+
+void TraceSlot::set(std::shared_ptr<CommTrace> trace)
+{
+    std::lock_guard lock(mutex_);
+    trace_ = std::move(trace);
+    if (trace_)
+        trace_->noteProduct(open_ ? std::optional(product_) : std::nullopt);
+}
+
+std::shared_ptr<CommTrace> TraceSlot::get() const
+{
+    std::lock_guard lock(mutex_);
+    return trace_;
+}
+
+void TraceSlot::connected(const QString& product)
+{
+    std::lock_guard lock(mutex_);
+    product_ = product;
+    open_ = true;
+    if (trace_)
+        trace_->noteConnected(product);
+}
+
+void TraceSlot::disconnected()
+{
+    std::lock_guard lock(mutex_);
+    if (open_ && trace_)
+        trace_->noteDisconnected();
+    open_ = false;
+    product_.clear();
+}
+
+}  // namespace hid
