@@ -4,6 +4,7 @@
 #include "ScriptedHidApi.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
+#include "app/OpenRefusalDisplay.h"
 #include "app/Preferences.h"
 #include "app/StartArguments.h"
 #include "app/TForm1.h"
@@ -560,54 +561,98 @@ private slots:
         QCOMPARE(device.closeCount(), 1);
     }
 
-    // A plugged-in transmitter the user may not open: the product panel and the log name
-    // the node and the reason once; unplugged, the panel is empty again; opened, the
-    // panel shows the product.
+    // A plugged-in transmitter the user may not open: the product panel shows the gist
+    // whole within its width, its tool tip and the log the full reason once; unplugged,
+    // the panel is empty again; opened, the panel shows the product.
     void refusedTransmitterShowsWhy_data()
     {
+        QTest::addColumn<QString>("node");
         QTest::addColumn<int>("refusal");
         QTest::addColumn<QString>("detail");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("gist");
+        QTest::addColumn<QString>("reason");
+        const QString hidraw = QStringLiteral("/dev/hidraw3");
         QTest::newRow("access denied")
-            << int(hid::OpenRefusal::AccessDenied) << QStringLiteral("Permission denied")
+            << hidraw << int(hid::OpenRefusal::AccessDenied) << QStringLiteral("Permission denied")
+            << QStringLiteral("Kein Zugriff auf /dev/hidraw3")
             << QStringLiteral("Transmitter an /dev/hidraw3 gefunden, aber der Zugriff ist nicht "
                               "erlaubt. Die udev-Regel des Pakets (70-korvax-led.rules) erlaubt "
                               "ihn; danach den Transmitter neu einstecken.");
         QTest::newRow("held by another program")
-            << int(hid::OpenRefusal::Busy) << QStringLiteral("Device or resource busy")
+            << hidraw << int(hid::OpenRefusal::Busy) << QStringLiteral("Device or resource busy")
+            << QStringLiteral("/dev/hidraw3 ist belegt")
             << QStringLiteral("Transmitter an /dev/hidraw3 gefunden, aber ein anderes Programm "
                               "hält ihn belegt.");
         QTest::newRow("other, in the system's words")
-            << int(hid::OpenRefusal::Other) << QStringLiteral("Input/output error 100%")
+            << hidraw << int(hid::OpenRefusal::Other) << QStringLiteral("Input/output error 100%")
+            << QStringLiteral("/dev/hidraw3 lässt sich nicht öffnen")
             << QStringLiteral("Transmitter an /dev/hidraw3 gefunden, kann aber nicht geöffnet "
                               "werden: Input/output error 100%");
+        // A device path as long as the ones hidapi lists on Windows: the panel keeps the
+        // start and the end of the path and the whole reason, and loses the middle.
+        const QString longPath = QStringLiteral(
+            R"(\\?\hid#vid_e2b7&pid_0009#7&1a2b3c4d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030})");
+        QTest::newRow("long device path")
+            << longPath << int(hid::OpenRefusal::Other) << QStringLiteral("Access is denied.")
+            << QString()
+            << QStringLiteral("Transmitter an %1 gefunden, kann aber nicht geöffnet werden: "
+                              "Access is denied.").arg(longPath);
     }
 
     void refusedTransmitterShowsWhy()
     {
+        QFETCH(QString, node);
         QFETCH(int, refusal);
         QFETCH(QString, detail);
-        QFETCH(QString, shown);
+        QFETCH(QString, gist);
+        QFETCH(QString, reason);
         ScriptedHidApi device;
-        device.listRefused("/dev/hidraw3", {hid::OpenRefusal(refusal), detail.toStdString()});
+        device.listRefused(node.toStdString(), {hid::OpenRefusal(refusal), detail.toStdString()});
         AppWindows windows(device);
         TForm1& form = windows.Form1();
         form.show();
-        QTRY_COMPARE_WITH_TIMEOUT(panel(form, 3), shown, 10000);
-        QCOMPARE(child<QLabel>(form, "StatusPanel3")->toolTip(), shown);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QLabel* product = child<QLabel>(form, "StatusPanel3");
+        // The tool tip holds exactly the reason, in lines broken between words.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QString(product->toolTip()).replace(QLatin1Char('\n'), QLatin1Char(' ')), reason, 10000);
+        for (const QString& line : product->toolTip().split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= app::kToolTipColumns || !line.contains(QLatin1Char(' ')),
+                     qPrintable(line));
+        if (gist.isEmpty()) {
+            QVERIFY2(panel(form, 3).startsWith(QStringLiteral(R"(\\?\hid)"))
+                         && panel(form, 3).contains(QChar(0x2026))
+                         && panel(form, 3).endsWith(QStringLiteral("} lässt sich nicht öffnen")),
+                     qPrintable(panel(form, 3)));
+        } else {
+            QCOMPARE(panel(form, 3), gist);
+        }
+        // What the operator sees: the whole gist inside the panel, the panel inside the
+        // bar. The status bar lays its panels out after the text has changed.
+        QVERIFY(product->isVisible());
+        const auto textWidth = [product] {
+            return product->fontMetrics().horizontalAdvance(product->text());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(textWidth() <= product->contentsRect().width(),
+                                  qPrintable(QStringLiteral("%1 px of text in %2 px")
+                                                 .arg(textWidth())
+                                                 .arg(product->contentsRect().width())),
+                                  10000);
+        QVERIFY(product->geometry().right() < form.statusBar()->width());
         QCOMPARE(panel(form, 2), QStringLiteral("USB Getrennt"));
         const int attempts = device.openCalls();
         QVERIFY(QTest::qWaitFor([&] { return device.openCalls() >= attempts + 3; }, 10000));
-        QCOMPARE(logLines(form).count(shown), 1);
+        QCOMPARE(logLines(form).count(reason), 1);
 
         device.listRefused("", {});
         QTRY_COMPARE_WITH_TIMEOUT(panel(form, 3), QString(), 10000);
-        QCOMPARE(logLines(form).count(shown), 1);
+        QCOMPARE(product->toolTip(), QString());
+        QCOMPARE(logLines(form).count(reason), 1);
 
         device.plug();
         QTRY_COMPARE_WITH_TIMEOUT(panel(form, 2), QStringLiteral("USB Verbunden"), 10000);
         QCOMPARE(panel(form, 3), QStringLiteral("KORVAX-LED Testgerät"));
-        QCOMPARE(child<QLabel>(form, "StatusPanel3")->toolTip(), QString());
+        QCOMPARE(product->toolTip(), QString());
     }
 
     void beendenClosesTheWindow()

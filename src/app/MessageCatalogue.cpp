@@ -18,6 +18,7 @@ const Message* const kAll[] = {
     &rsmessbereichunbekannt, &rsmesswerteverworfen,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
     &rsexporttext, &rssprachdateifehler, &rszugriffverweigert, &rsgeraetbelegt, &rsoeffnenfehler,
+    &rszugriffverweigertkurz, &rsgeraetbelegtkurz, &rsoeffnenfehlerkurz,
     &rsvgseiteeinstellungen, &rsvgseiteleds, &rsvgseiterelais, &rsvgseitepiezo,
     &rsvgseiteanalog, &rsvgmessbereich, &rsvgzellkonstante, &rsvgzkabgleich,
     &rsvgkompensation, &rsvgtklin, &rsvgtknat, &rsvgreferenz, &rsvgmessart,

@@ -5,7 +5,7 @@
 #include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
-#include "app/OpenRefusalText.h"
+#include "app/OpenRefusalDisplay.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "app/TraceActions.h"
@@ -522,15 +522,9 @@ void TForm1::EasyHID1ConnectionEvent(bool Connectstate)
     }
 }
 
-// The product panel says why a plugged-in transmitter stays "USB Getrennt"; the panel is
-// narrow, so the whole text is also its tool tip and a line of the log.
 void TForm1::EasyHID1OpenRefused(const QString& node, hid::OpenRefusal refusal, const QString& detail)
 {
-    const QString text = app::openRefusalText(node, refusal, detail);
-    statusPanels_[3]->setText(text);
-    statusPanels_[3]->setToolTip(text);
-    if (!text.isEmpty())
-        Memo_Log->appendPlainText(text);
+    app::showOpenRefusal(*statusPanels_[3], *Memo_Log, node, refusal, detail);
 }
 
 void TForm1::StartTimerTimer()

@@ -14,6 +14,21 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
+QString refusalName(hid::OpenRefusal refusal)
+{
+    switch (refusal) {
+    case hid::OpenRefusal::None:
+        return QStringLiteral("none");
+    case hid::OpenRefusal::AccessDenied:
+        return QStringLiteral("access denied");
+    case hid::OpenRefusal::Busy:
+        return QStringLiteral("busy");
+    case hid::OpenRefusal::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
 }  // namespace
 
 LinkProbe::LinkProbe(hid::TEasyHID& link, QString simPath)
@@ -41,6 +56,11 @@ LinkProbe::LinkProbe(hid::TEasyHID& link, QString simPath)
                    .arg(text.size())
                    .arg(same ? "the bytes of the data" : "NOT the bytes of the data"));
     });
+
+    connect(&link, &hid::TEasyHID::OnOpenRefused, this,
+            [this](const QString& node, hid::OpenRefusal refusal, const QString& detail) {
+                record(refusedEvent(node, refusal, detail));
+            });
 
     sim_.setProcessChannelMode(QProcess::MergedChannels);
     connect(&sim_, &QProcess::readyReadStandardOutput, this, [this] { readSimOutput(); });
@@ -152,6 +172,12 @@ bool LinkProbe::waitUntil(const std::function<bool()>& condition, int millisecon
         loop.exec();
     }
     return true;
+}
+
+QString LinkProbe::refusedEvent(const QString& node, hid::OpenRefusal refusal,
+                                const QString& detail)
+{
+    return QStringLiteral("refused: %1 | %2 | %3").arg(node, refusalName(refusal), detail);
 }
 
 QString LinkProbe::hex(const QByteArray& bytes)

@@ -3,7 +3,8 @@
 // user-interface thread, starts and stops korvax-sim-uhid (the device) and reads its
 // log, and prints every event and every check result on standard output:
 //
-//   link| <event>    what the link raised ("status: ...", "connection: true", "data: ...")
+//   link| <event>    what the link raised ("status: ...", "connection: true", "data: ...",
+//                    "refused: <node> | <reason> | <the system's words>")
 //   sim | <line>     what korvax-sim-uhid wrote
 //   PASS <check>: <detail>   /   FAIL <check>: <detail>   /   INFO <text>
 
@@ -55,6 +56,8 @@ public:
     int failed() const { return failed_; }
 
     static bool waitUntil(const std::function<bool()>& condition, int milliseconds);
+    static QString refusedEvent(const QString& node, hid::OpenRefusal refusal,
+                                const QString& detail);
     static QString hex(const QByteArray& bytes);  // "00 42 0A ...", as korvax-sim-uhid logs
 
 private:

@@ -1,11 +1,17 @@
 // korvax-link-probe: the program's real HID link (TEasyHID on hidapi-hidraw) against the
-// simulated transmitter presented by the kernel through uhid. It starts and stops
-// korvax-sim-uhid itself, which for the link is plugging and unplugging the device, and
-// prints a PASS or FAIL line for every check. Run as root (uhid), usually in the qemu
-// guest of run-kernel-test.sh; exit code 0 when every check passed.
+// simulated transmitter presented by the kernel through uhid, usually in the qemu guest
+// of run-kernel-test.sh. It prints a PASS or FAIL line for every check; exit code 0 when
+// every check passed.
 //
 //   korvax-link-probe --sim /path/to/korvax-sim-uhid
+//       As root (uhid): starts and stops korvax-sim-uhid itself, which for the link is
+//       plugging and unplugging the device, and drives the whole link.
+//   korvax-link-probe --access /dev/hidrawN
+//       As an ordinary user, with the device already present at that node and the node
+//       closed to the user: the refusal, then the connection once access is granted
+//       (AccessCheck.h).
 
+#include "AccessCheck.h"
 #include "FrameBytes.h"
 #include "LinkProbe.h"
 #include "SampleSettings.h"
@@ -307,11 +313,17 @@ void startWatchdog(int seconds)
 int main(int argc, char** argv)
 {
     QString simPath;
-    for (int i = 1; i + 1 < argc; ++i)
+    QString accessNode;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--sim")
             simPath = QString::fromLocal8Bit(argv[i + 1]);
-    if (simPath.isEmpty()) {
-        std::fputs("Usage: korvax-link-probe --sim /path/to/korvax-sim-uhid\n", stderr);
+        else if (QByteArray(argv[i]) == "--access")
+            accessNode = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (simPath.isEmpty() == accessNode.isEmpty()) {
+        std::fputs("Usage: korvax-link-probe --sim /path/to/korvax-sim-uhid\n"
+                   "       korvax-link-probe --access /dev/hidrawN\n",
+                   stderr);
         return 2;
     }
     startWatchdog(240);
@@ -326,7 +338,8 @@ int main(int argc, char** argv)
         link.USBSettings().VID = sim::SimulatedTransmitter::kVendorId;
         link.USBSettings().PID = sim::SimulatedTransmitter::kProductId;
         LinkProbe probe(link, simPath);
-        completed = runSequence(probe, link);
+        completed = accessNode.isEmpty() ? runSequence(probe, link)
+                                         : runAccessSequence(probe, link, accessNode);
         link.StopReader();
         std::printf("probe: %d checks passed, %d failed%s\n", probe.passed(), probe.failed(),
                     completed ? "" : ", sequence aborted");

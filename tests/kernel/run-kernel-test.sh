@@ -2,10 +2,11 @@
 # Runs korvax-link-probe against korvax-sim-uhid inside a qemu guest and checks what the
 # guest printed. The guest is the installed Debian kernel (it has uhid and hidraw, which
 # this machine's own kernel may lack) with a small initramfs made here from the build
-# tree: busybox, the HID modules, the two programs and the shared libraries they need.
+# tree: busybox, the HID modules, the two programs and the shared libraries they need,
+# and for the check of an ordinary user setpriv, udevadm and the package's udev rule.
 # It runs without acceleration (TCG) and without root on the host. Nothing is downloaded.
 #
-#   run-kernel-test.sh SIM PROBE WORKDIR
+#   run-kernel-test.sh SIM PROBE WORKDIR RULES
 set -euo pipefail
 
 # Every way this test can fail ends with one line that says why.
@@ -14,10 +15,11 @@ fail() {
     exit 1
 }
 
-[ $# -eq 3 ] || fail "usage: run-kernel-test.sh SIM PROBE WORKDIR"
+[ $# -eq 4 ] || fail "usage: run-kernel-test.sh SIM PROBE WORKDIR RULES"
 sim=$1
 probe=$2
 work=$3
+rules=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Every step of the probe's sequence must have reported; a FAIL anywhere fails the test.
@@ -31,6 +33,12 @@ expected_checks=(
     measurement-passes-checks config-write-acknowledged config-read-back
     stop-reader stop-reader-closes
 )
+# The same device met by uid 1000 before and after access, and the rule against it.
+access_checks=(
+    rule-matches
+    access-as-user access-refused access-reason-text access-refused-once
+    access-granted access-granted-product
+)
 modules=(hid hid-generic uhid)
 guest_seconds=300
 
@@ -38,7 +46,10 @@ qemu=$(command -v qemu-system-x86_64) \
     || fail "qemu-system-x86_64 is missing; install qemu-system-x86 (scripts/setup)"
 busybox=$(command -v busybox) || fail "busybox is missing; install busybox-static (scripts/setup)"
 command -v cpio >/dev/null || fail "cpio is missing; install cpio (scripts/setup)"
+setpriv=$(command -v setpriv) || fail "setpriv is missing; install util-linux (scripts/setup)"
+udevadm=$(command -v udevadm) || fail "udevadm is missing; install udev (scripts/setup)"
 [ -x "$sim" ] && [ -x "$probe" ] || fail "build korvax-sim-uhid and korvax-link-probe first"
+[ -r "$rules" ] || fail "cannot read the udev rule $rules"
 
 # The newest installed kernel whose modules include uhid.
 release=$(for image in /boot/vmlinuz-*; do
@@ -54,7 +65,8 @@ moddir=/lib/modules/$release
 started=$(date +%s)
 root=$work/root
 rm -rf "$root"
-mkdir -p "$root"/{bin,dev,proc,sys,root,lib/modules}
+mkdir -p "$root"/{bin,dev,proc,sys,root,tmp,lib/modules}
+chmod 1777 "$root/tmp"
 
 # --- programs and their shared libraries, at the paths the loader looks for -----------
 copy_with_libraries() {
@@ -69,11 +81,15 @@ copy_with_libraries() {
           done
 }
 copy_with_libraries "$busybox" /bin/busybox
-for applet in sh mount insmod cat poweroff; do
+for applet in sh mount insmod cat poweroff basename readlink usleep chmod chown ls sed grep kill; do
     ln -s busybox "$root/bin/$applet"
 done
 copy_with_libraries "$sim" /bin/korvax-sim-uhid
 copy_with_libraries "$probe" /bin/korvax-link-probe
+copy_with_libraries "$setpriv" /usr/bin/setpriv
+copy_with_libraries "$udevadm" /bin/udevadm
+# Where udevadm reads the rules of packages (Debian's /lib is /usr/lib).
+install -D -m 644 "$rules" "$root/usr/lib/udev/rules.d/$(basename "$rules")"
 install -m 755 "$here/guest-init.sh" "$root/init"
 
 # --- kernel modules: each after its dependencies, decompressed for busybox insmod -----
@@ -129,10 +145,12 @@ problems=()
 [ "$qemu_status" -eq 124 ] && problems+=("the guest did not finish within $guest_seconds s")
 [ "$qemu_status" -ne 0 ] && [ "$qemu_status" -ne 124 ] && problems+=("qemu failed ($qemu_status)")
 grep -q '^GUEST-EXIT 0$' "$log" || problems+=("the probe did not end with exit code 0")
+grep -q '^GUEST-ACCESS-EXIT 0$' "$log" \
+    || problems+=("the probe as an ordinary user did not end with exit code 0")
 while read -r line; do
     problems+=("$line")
 done < <(grep '^FAIL' "$log" || true)
-for check in "${expected_checks[@]}"; do
+for check in "${expected_checks[@]}" "${access_checks[@]}"; do
     grep -q "^PASS $check:" "$log" || problems+=("no PASS line for $check")
 done
 if [ ${#problems[@]} -gt 0 ]; then
