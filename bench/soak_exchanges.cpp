@@ -368,8 +368,14 @@ private:
             wholeUnitPointsOnly = wholeUnitPointsOnly && ((at >= 32 && at <= 39) || (at >= 43 && at <= 50));
             text += QStringLiteral(" byte %1 window %2 device %3").arg(at).arg(window[i]).arg(device[i]);
         }
-        if (wholeUnitPointsOnly)
-            ++tally_.spreadPairs;
+        if (wholeUnitPointsOnly) {
+            // The first one in full, for whoever looks into it.
+            if (++tally_.spreadPairs == 1)
+                std::printf("note (exchange %lld): \"Lesen\" in range %d gave other whole-unit points than "
+                            "the transmitter holds:%s; relay and sounder points before %s, after %s\n",
+                            tally_.exchanges, pages().CB_Messbereich->currentIndex(), qPrintable(text),
+                            qPrintable(pointsBefore_), qPrintable(switchPoints()));
+        }
         else
             anomaly(QStringLiteral("%1 finished, but the window and the transmitter differ:%2").arg(what, text));
     }
@@ -386,6 +392,18 @@ private:
             if (w->isHidden())
                 return false;
         return true;
+    }
+
+    QString switchPoints()
+    {
+        const config::SettingsPages& p = pages();
+        return QStringLiteral("relay source %5 function %6 %1..%2 / sounder %3..%4")
+            .arg(p.FloatSpinEdit_relais_min->value())
+            .arg(p.FloatSpinEdit_relais_max->value())
+            .arg(p.FloatSpinEdit_piezo_min->value())
+            .arg(p.FloatSpinEdit_piezo_max->value())
+            .arg(p.CB_relias_quelle->currentIndex())
+            .arg(p.CB_relais_funktion->currentIndex());
     }
 
     // New settings before a write, through the controls the operator can reach, so their
@@ -456,6 +474,7 @@ private:
             changeSettings();
         const Config answered = e == Exchange::Write ? windowConfig() : transmitter().storedConfig();
         const bool matching = windowConfig() == transmitter().storedConfig();
+        pointsBefore_ = switchPoints();
         const QByteArray garbled = plan.garbled ? garbledAnswer(e, answered) : QByteArray();
         if (plan.fault)
             transmitter().injectFault(*plan.fault);
@@ -567,6 +586,10 @@ private:
     void replugWhilePolling()
     {
         ++tally_.pollingReplugs;
+        // Polling stops at the first answer when the window's settings are not the
+        // transmitter's (after a spread pair): bring them together first.
+        if (windowConfig() != transmitter().storedConfig() && dialogExchange(Exchange::Write, QByteArray()) != Outcome::Finish)
+            anomaly(QStringLiteral("\"Schreiben\" before a replug did not finish"));
         // A slow answer now and then, so the unplug also meets one under way.
         transmitter().setAnswerDelay(int(random_.bounded(40)));
         form().setAutoGetActive(true);
@@ -657,6 +680,7 @@ private:
     TemporaryPreferences preferences_;
     LinkedWindows link_;
     Tally tally_;
+    QString pointsBefore_;
     double residentStart_ = 0;
     qint64 elapsedMs_ = 0;
 };
