@@ -132,7 +132,7 @@ struct Tally {
     std::array<std::array<qint64, 5>, 3> outcomes{};  // [exchange][outcome]
     qint64 exchanges = 0;
     qint64 garbled = 0;
-    qint64 spreadPairs = 0;
+    qint64 otherPointsBack = 0;
     qint64 pollingReplugs = 0;
     qint64 pendingReadReplugs = 0;
     std::array<qint64, 5> pendingReadOutcomes{};
@@ -224,9 +224,9 @@ public:
                 .arg(tally_.of(Outcome::TimeOut)),
             "");
         row("  of them with a garbled answer", QString::number(tally_.garbled), "");
-        row("\"Lesen\" that spread a whole-unit switch-point pair", QString::number(tally_.spreadPairs), "");
+        row("\"Lesen\" giving other relay/sounder points back", QString::number(tally_.otherPointsBack), "");
         row("mismatch warnings", QString::number(tally_.of(Outcome::Mismatch)),
-            "after garbled/spread only");
+            "after garbled/other points");
         row("replug cycles while polling", QString::number(tally_.pollingReplugs),
             "reconnects, polls again");
         row("replug cycles during a pending \"Lesen\"", QString::number(tally_.pendingReadReplugs),
@@ -349,10 +349,12 @@ private:
     }
 
     // After a finished read or write the window and the transmitter hold the same
-    // configuration, with one known exception: the sounder and relay switch points travel
-    // as whole units, so a pair closer than the range's least span in the window may
-    // arrive as an equal pair, which loading then spreads again (the next measurement
-    // shows the mismatch warning). Counted; any other difference is a failed check.
+    // configuration, with one known exception, left for its own issue: the relay and
+    // sounder points of a read may come back other than written. The window can hold
+    // points that its page rules would not leave after a load (a pulse relay whose upper
+    // point was held by the limits of the other source; a pair closer than the least span
+    // that travels as an equal whole-unit pair), and loading applies those rules. The next
+    // measurement then shows the mismatch warning. Counted; any other difference fails.
     void compareAfter(Exchange e, const QString& what)
     {
         const Config window = windowConfig();
@@ -370,9 +372,9 @@ private:
         }
         if (wholeUnitPointsOnly) {
             // The first one in full, for whoever looks into it.
-            if (++tally_.spreadPairs == 1)
-                std::printf("note (exchange %lld): \"Lesen\" in range %d gave other whole-unit points than "
-                            "the transmitter holds:%s; relay and sounder points before %s, after %s\n",
+            if (++tally_.otherPointsBack == 1)
+                std::printf("note (exchange %lld): \"Lesen\" in range %d gave other relay or sounder points "
+                            "than the transmitter holds:%s; relay and sounder points before %s, after %s\n",
                             tally_.exchanges, pages().CB_Messbereich->currentIndex(), qPrintable(text),
                             qPrintable(pointsBefore_), qPrintable(switchPoints()));
         }
@@ -587,7 +589,7 @@ private:
     {
         ++tally_.pollingReplugs;
         // Polling stops at the first answer when the window's settings are not the
-        // transmitter's (after a spread pair): bring them together first.
+        // transmitter's (after other points came back): bring them together first.
         if (windowConfig() != transmitter().storedConfig() && dialogExchange(Exchange::Write, QByteArray()) != Outcome::Finish)
             anomaly(QStringLiteral("\"Schreiben\" before a replug did not finish"));
         // A slow answer now and then, so the unplug also meets one under way.
