@@ -5,7 +5,10 @@
 # tree: busybox, the HID modules, the two programs and the shared libraries they need.
 # It runs without acceleration (TCG) and without root on the host. Nothing is downloaded.
 #
-#   run-kernel-test.sh SIM PROBE WORKDIR
+#   run-kernel-test.sh SIM PROBE WORKDIR [CLI]
+#
+# With CLI (korvax-led-cli) the guest also writes a configuration file with it and reads
+# it back.
 set -euo pipefail
 
 # Every way this test can fail ends with one line that says why.
@@ -14,10 +17,11 @@ fail() {
     exit 1
 }
 
-[ $# -eq 3 ] || fail "usage: run-kernel-test.sh SIM PROBE WORKDIR"
+[ $# -eq 3 ] || [ $# -eq 4 ] || fail "usage: run-kernel-test.sh SIM PROBE WORKDIR [CLI]"
 sim=$1
 probe=$2
 work=$3
+cli=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Every step of the probe's sequence must have reported; a FAIL anywhere fails the test.
@@ -31,6 +35,7 @@ expected_checks=(
     measurement-passes-checks config-write-acknowledged config-read-back
     stop-reader stop-reader-closes
 )
+[ -n "$cli" ] && expected_checks+=(cli-write cli-read)
 modules=(hid hid-generic uhid)
 guest_seconds=300
 
@@ -69,11 +74,15 @@ copy_with_libraries() {
           done
 }
 copy_with_libraries "$busybox" /bin/busybox
-for applet in sh mount insmod cat poweroff; do
+for applet in sh mount insmod cat poweroff grep kill printf; do
     ln -s busybox "$root/bin/$applet"
 done
 copy_with_libraries "$sim" /bin/korvax-sim-uhid
 copy_with_libraries "$probe" /bin/korvax-link-probe
+if [ -n "$cli" ]; then
+    [ -x "$cli" ] || fail "build korvax-led-cli first"
+    copy_with_libraries "$cli" /bin/korvax-led-cli
+fi
 install -m 755 "$here/guest-init.sh" "$root/init"
 
 # --- kernel modules: each after its dependencies, decompressed for busybox insmod -----
