@@ -5,12 +5,12 @@
 
 #include "FrameBytes.h"
 #include "SampleSettings.h"
+#include "CliRun.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFile.h"
 #include "sim/SimulatedTransmitter.h"
 #include "view/TrendCsv.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,22 +27,6 @@ using sim::SimulatedTransmitter;
 using sim::TransmitterModel;
 
 namespace {
-
-struct CliResult {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult runCli(hid::HidApi& api, const QStringList& arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = cli::runCli(arguments, api, out, err);
-    return {code, out.data(), err.data()};
-}
 
 CliResult runProgram(const QStringList& arguments)
 {

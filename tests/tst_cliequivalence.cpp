@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
+#include "CliRun.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFileActions.h"
 #include "config/SettingsPages.h"
@@ -16,7 +17,6 @@
 #include "view/LogView.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -82,22 +82,6 @@ struct WindowSide {
     bool ready = false;
 };
 
-struct CliResult {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult runCli(sim::SimulatedTransmitter& transmitter, const QStringList& arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = cli::runCli(arguments, transmitter, out, err);
-    return {code, out.data(), err.data()};
-}
-
 // The configuration frame among what was written, the last one.
 std::optional<QByteArray> lastFrameWritten(const sim::SimulatedTransmitter& transmitter)
 {
@@ -156,6 +140,10 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern_data()
     // Red lower at full scale (its limit is 10 below), green 3000..3005 (span 10).
     QTest::newRow("pushed by the span")
         << storedOf(frameWith(defaults, {{15, 50000}, {23, 30000}, {27, 30050}}));
+    // Red 4980,4..4990 µS: what "5.000µS" shows of the lower point (4980) keeps the span,
+    // so nothing is pushed and the lower point travels as read.
+    QTest::newRow("pushed or not, off the grid")
+        << storedOf(frameWith(defaults, {{15, 49804}, {19, 49900}}));
     // Sounder 0,50..0,50 µS with ZK 001 in "10µS": the upper point moves up by 0,1.
     QTest::newRow("pushed, two decimals")
         << storedOf(frameWith(tenMicro, {{32, 500 * 100 / 100}, {36, 500 * 100 / 100}}));
@@ -244,6 +232,8 @@ void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben_data()
         << file(current, "Messbereich=5\n",
                 "[LED]\nrot_von=5000\nrot_bis=5000\ngruen_von=3000\ngruen_bis=3000\n"
                 "[PIEZO]\nVon=100\nBis=95\n");
+    QTest::newRow("pushed or not, off the grid")
+        << file(current, "Messbereich=5\n", "[LED]\nrot_von=4980,4\nrot_bis=4990\n");
     QTest::newRow("two decimals, forced cell constant")
         << file(current, "Zellenkonstante=0\nMessbereich=12\n",
                 "[LED]\nrot_von=5,555\nrot_bis=5,6\ngruen_von=0,014\ngruen_bis=0,02\n"

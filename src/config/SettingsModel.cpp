@@ -60,45 +60,26 @@ int SettingsModel::cellConstantSelection() const
     return selection;
 }
 
+bool SettingsModel::takeItem(int& item, int index, int count)
+{
+    if (index < 0 || index >= count || index == item)
+        return false;
+    item = index;
+    return true;
+}
+
 void SettingsModel::selectRange(int index)
 {
-    if (index < 0 || index >= kRangeCount || index == rangeIndex_)
+    if (!takeItem(rangeIndex_, index, kRangeCount))
         return;
-    rangeIndex_ = index;
     applyMeasuringRange();
     updatePanel();
 }
 
-void SettingsModel::selectRelaySource(int index)
+void SettingsModel::selectListItem(int& item, int index)
 {
-    if (index < 0 || index >= kTwoItems || index == relaySource_)
-        return;
-    relaySource_ = index;
-    updatePanel();
-}
-
-void SettingsModel::selectRelayFunction(int index)
-{
-    if (index < 0 || index >= kTwoItems || index == relayFunction_)
-        return;
-    relayFunction_ = index;
-    updatePanel();
-}
-
-void SettingsModel::selectAnalogSource(int index)
-{
-    if (index < 0 || index >= kTwoItems || index == analogSource_)
-        return;
-    analogSource_ = index;
-    updatePanel();
-}
-
-void SettingsModel::selectAnalogOut(int index)
-{
-    if (index < 0 || index >= kTwoItems || index == analogOut_)
-        return;
-    analogOut_ = index;
-    updatePanel();
+    if (takeItem(item, index, kTwoItems))
+        updatePanel();
 }
 
 void SettingsModel::setRelayInvert(bool on)
@@ -217,18 +198,18 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     delays_[PiezoOn] = QString::number(frame.piezoDelayOn);
     delays_[PiezoOff] = QString::number(frame.piezoDelayOff);
 
-    selectRelaySource(frame.relaySource);
+    selectListItem(relaySource_, frame.relaySource);
     // The relay points arrive in the limits of the source just selected.
     applyRelayLimits();
-    selectRelayFunction(frame.relayFunctionCode);
+    selectListItem(relayFunction_, frame.relayFunctionCode);
     setRelayInvert(frame.relayInvert);
     point(RelayMin).loadValue(fromDevice(frame.relayMin));
     point(RelayMax).loadValue(fromDevice(frame.relayMax));
     delays_[RelayOn] = QString::number(frame.relayDelayOn);
     delays_[RelayOff] = QString::number(frame.relayDelayOff);
 
-    selectAnalogSource(frame.analogSource);
-    selectAnalogOut(frame.analogOutCode);
+    selectListItem(analogSource_, frame.analogSource);
+    selectListItem(analogOut_, frame.analogOutCode);
 }
 
 void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
@@ -251,9 +232,9 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
 
     // The two-item lists take 0 for anything they do not hold.
     const auto ofTwo = [](int index) { return index == 0 || index == 1 ? index : 0; };
-    selectRelaySource(ofTwo(v.relaySource));
+    selectListItem(relaySource_, ofTwo(v.relaySource));
     applyRelayLimits();
-    selectRelayFunction(ofTwo(v.relayFunction));
+    selectListItem(relayFunction_, ofTwo(v.relayFunction));
     point(RelayMin).loadValue(v.relayLower);
     point(RelayMax).loadValue(v.relayUpper);
     delays_[RelayOn] = QString::number(v.relayDelayOn);
@@ -267,8 +248,8 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
     delays_[PiezoOff] = QString::number(v.piezoDelayOff);
     piezoAlarm_ = v.piezoAlarm;
 
-    selectAnalogSource(ofTwo(v.analogSource));
-    selectAnalogOut(ofTwo(v.analogScale));
+    selectListItem(analogSource_, ofTwo(v.analogSource));
+    selectListItem(analogOut_, ofTwo(v.analogScale));
 }
 
 // --- reading -----------------------------------------------------------------------

@@ -67,12 +67,12 @@ private:
     void check(Radio button);
     // As the file loader sets one button of a pair: off leaves its partner as it is.
     void setPairButton(Radio button, bool on);
-    // The lists run their change handlers only when the item changes.
+    // The lists take only an item they hold, and run their change handlers only when the
+    // item changes: the range list applies the range and refreshes, the two-item lists
+    // refresh.
+    static bool takeItem(int& item, int index, int count);
     void selectRange(int index);
-    void selectRelaySource(int index);
-    void selectRelayFunction(int index);
-    void selectAnalogSource(int index);
-    void selectAnalogOut(int index);
+    void selectListItem(int& item, int index);
     void setRelayInvert(bool on);
     SpinEditValue& point(SwitchPointEdit edit) { return points_[size_t(edit)]; }
     const SpinEditValue& point(SwitchPointEdit edit) const { return points_[size_t(edit)]; }
