@@ -38,19 +38,6 @@ CliResult runProgram(const QStringList& arguments)
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The simulated transmitter, whose stored configuration changes the moment the program
 // asks for it after a write: the write was acknowledged, but what the device holds
 // differs from what was sent, as a device with a failing memory would.
@@ -277,7 +264,7 @@ void TestCli::readIntoAnOutputThatCannotBeWrittenExitsFive()
 {
     SimulatedTransmitter transmitter;
     QTemporaryDir dir;
-    writeFile(dir.filePath("ordner"), "a file where a folder should be");
+    QVERIFY(writeFile(dir.filePath("ordner"), "a file where a folder should be"));
     const CliResult result = runCli(transmitter, {"read", "-o", dir.filePath("ordner/x.zev")});
     QCOMPARE(result.exitCode, 5);
     QVERIFY(result.err.contains("konnte nicht gespeichert werden"));
@@ -288,8 +275,9 @@ void TestCli::writeThenReadGivesTheFileBack()
     SimulatedTransmitter transmitter;
     QTemporaryDir dir;
     const QString first = dir.filePath("first.zev");
-    writeFile(first, config::updatedConfigFile({}, *config::fileValuesOf(sampleSettings(),
-                                                                           KORVAX_VERSION).values));
+    const config::ConfigFileValues values =
+        *config::fileValuesOf(sampleSettings(), KORVAX_VERSION).values;
+    QVERIFY(writeFile(first, config::updatedConfigFile({}, values)));
     const CliResult written = runCli(transmitter, {"write", first});
     QCOMPARE(written.exitCode, 0);
     QVERIFY(written.out.isEmpty());
@@ -339,7 +327,8 @@ void TestCli::aRefusedOrMissingAnswerExitsFour()
     QTemporaryDir dir;
     if (arguments.contains("write")) {
         arguments << dir.filePath("anlage.zev");
-        writeFile(arguments.last(), "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n");
+        QVERIFY(writeFile(arguments.last(),
+                          "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n"));
     }
     SimulatedTransmitter transmitter;
     transmitter.setStoredConfig(configOf(sampleSettings()));
@@ -368,7 +357,7 @@ void TestCli::aFileRefusedExitsFive()
     QTemporaryDir dir;
     const QString path = dir.filePath("fremd.zev");
     if (!content.isEmpty())
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
     SimulatedTransmitter transmitter;
     const TransmitterModel::StoredConfig before = transmitter.storedConfig();
     const CliResult result = runCli(transmitter, {"write", path});
@@ -384,8 +373,8 @@ void TestCli::aDifferenceAfterWritingExitsSix()
     ForgetfulTransmitter forgetful(transmitter);
     QTemporaryDir dir;
     const QString path = dir.filePath("anlage.zev");
-    writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
-                    "\n[Device]\nMessbereich=5\n[LED]\nrot_von=2000\nrot_bis=4000\n");
+    QVERIFY(writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+                    "\n[Device]\nMessbereich=5\n[LED]\nrot_von=2000\nrot_bis=4000\n"));
     const CliResult result = runCli(forgetful, {"write", path});
     QCOMPARE(result.exitCode, 6);
     const QString err = QString::fromUtf8(result.err);

@@ -54,12 +54,6 @@ HidReport frameWith(const config::DeviceSettings& settings,
     return frame;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The main window against its own simulated transmitter, connected, polling off.
 struct WindowSide {
     explicit WindowSide(const TransmitterModel::StoredConfig* stored = nullptr)
@@ -198,6 +192,7 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
     const CliResult cli = runCli(transmitter, {"read", "-o", cliFile});
     QVERIFY2(cli.exitCode == 0, cli.err.constData());
 
+    QVERIFY(readAll(windowFile).startsWith("[Prog]"));
     QCOMPARE(readAll(cliFile), readAll(windowFile));
 
     // Without -o the same bytes go to standard output.
@@ -272,10 +267,7 @@ void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("anlage.zev"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    QVERIFY(writeFile(path, content));
 
     const std::optional<QByteArray> windowFrame = windowWrites(path);
     QVERIFY(windowFrame);
@@ -299,10 +291,8 @@ void TestCliEquivalence::aDelayTheFrameCannotCarryIsSentByNeither()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("verzoegerung.zev"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n[RELAIS1]\nVerzEin=300\n");
-    file.close();
+    QVERIFY(writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+                            "\n[RELAIS1]\nVerzEin=300\n"));
 
     QVERIFY(!windowWrites(path));
     QVERIFY(messages_.join('\n').contains(QStringLiteral("Einschaltverzögerung des Relais")));
