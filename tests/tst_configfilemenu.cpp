@@ -301,6 +301,10 @@ private slots:
             << QByteArray("[Device]\nMessbereich=5\n[RELAIS1]\nquelle=1\nvon=20\nbis=80\n")
             << QVariantMap{{"CB_relias_quelle", 1}, {"FloatSpinEdit_relais_min", 20.0},
                            {"FloatSpinEdit_relais_max", 80.0}};
+        QTest::newRow("relay temperatures in a small range")
+            << QByteArray("[Device]\nMessbereich=13\nZellenkonstante=2\n[RELAIS1]\nquelle=1\nvon=20\nbis=50\n")
+            << QVariantMap{{"CB_relias_quelle", 1}, {"FloatSpinEdit_relais_min", 20.0},
+                           {"FloatSpinEdit_relais_max", 50.0}};
         QTest::newRow("relay source capitalised")
             << QByteArray("[Device]\nMessbereich=5\n[RELAIS1]\nQuelle=1\n")
             << QVariantMap{{"CB_relias_quelle", 1}};

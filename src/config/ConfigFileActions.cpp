@@ -4,6 +4,7 @@
 #include "app/ProgramVersion.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileLoader.h"
+#include "config/ConfigFileMessages.h"
 #include "config/SettingsPages.h"
 
 #include <QAction>
@@ -21,20 +22,9 @@ namespace config {
 
 namespace {
 
-// A type read from a file that is no configuration file can be any text at all.
-constexpr int kLongestTypeShown = 80;
-
 QString fullName(const QString& fileName)
 {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-}
-
-QString versionWarning(const QString& fileVersion, const QString& programVersion)
-{
-    return msg::rs(msg::rsversionswarnung1) + QLatin1Char('\n') + msg::rs(msg::rsversionswarnung2)
-           + QStringLiteral(": ") + fileVersion + QLatin1Char('\n')
-           + msg::rs(msg::rsversionswarnung3) + QStringLiteral(": ") + programVersion
-           + QLatin1Char('\n') + msg::rs(msg::rsversionswarnung4);
 }
 
 // Sees every drag over the application; those that carry a configuration file and point
@@ -122,16 +112,12 @@ std::optional<ConfigFileValues> ConfigFileActions::readChecked(const QString& fi
 {
     const FileRead read = readConfigFile(fileName);
     if (!read.content) {
-        w_.message(msg::rs(msg::rsdevicefalsch) + QLatin1Char('\n')
-                   + msg::rs(msg::rsdateinichtlesbar).arg(fileName, read.error));
+        w_.message(unreadableFileMessage(fileName, read.error));
         return std::nullopt;
     }
     ConfigFileValues values = parseConfigFile(*read.content);
     if (values.type != QLatin1String(kConfigFileType)) {
-        QString type = values.type;
-        if (type.size() > kLongestTypeShown)
-            type = type.left(kLongestTypeShown) + QChar(0x2026);
-        w_.message(msg::rs(msg::rsdevicefalsch) + type);
+        w_.message(wrongDeviceMessage(values.type));
         return std::nullopt;
     }
     return values;

@@ -1,6 +1,7 @@
 #include "config/ConfigFileLoader.h"
 
 #include "app/MessageCatalogue.h"
+#include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFile.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
@@ -62,8 +63,12 @@ void loadConfigFileValues(SettingsPages& pages, const ConfigFileValues& v,
     pages.FloatSpinEdit_g_min->loadValue(v.greenLower);
     pages.FloatSpinEdit_g_max->loadValue(v.greenUpper);
 
-    // The source first: it decides the limits of the relay's switch points.
+    // The source first: it decides the limits of the relay's switch points. The operator's
+    // change of the source leaves the limits to the next range change; a load must not clip
+    // the temperatures it is about to set to a small conductivity range ("10µS": 50 °C
+    // would become 10).
     selectOfTwo(pages.CB_relias_quelle, v.relaySource);
+    applyRelayLimits(pages);
     selectOfTwo(pages.CB_relais_funktion, v.relayFunction);
     pages.FloatSpinEdit_relais_min->loadValue(v.relayLower);
     pages.FloatSpinEdit_relais_max->loadValue(v.relayUpper);

@@ -1,6 +1,7 @@
 #include "config/SettingsPages.h"
 
 #include "app/MessageCatalogue.h"
+#include "config/FieldProblem.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "view/NamedWidgets.h"
@@ -442,20 +443,7 @@ QString SettingsPages::invalidFieldMessage(const QString& controlName)
 
 QString SettingsPages::invalidFieldProblem(const QString& controlName)
 {
-    const struct {
-        const char* control;
-        const msg::Message& problem;
-    } known[] = {
-        {"edit_relais_verz_ein", msg::rsrelaisverzein},
-        {"edit_relais_verz_aus", msg::rsrelaisverzaus},
-        {"edit_piezo_verz_ein", msg::rspiezoverzein},
-        {"edit_piezo_verz_aus", msg::rspiezoverzaus},
-        {"CB_Messbereich", msg::rskeinmessbereich},
-    };
-    for (const auto& k : known)
-        if (controlName == QLatin1String(k.control))
-            return msg::rs(k.problem);
-    return msg::rs(msg::rseinstellungungueltig).arg(controlName);
+    return config::invalidFieldProblem(controlName);
 }
 
 }  // namespace config

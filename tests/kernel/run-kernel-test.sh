@@ -6,7 +6,10 @@
 # and for the check of an ordinary user setpriv, udevadm and the package's udev rule.
 # It runs without acceleration (TCG) and without root on the host. Nothing is downloaded.
 #
-#   run-kernel-test.sh SIM PROBE WORKDIR RULES
+#   run-kernel-test.sh SIM PROBE WORKDIR RULES [CLI]
+#
+# With CLI (korvax-led-cli) the guest also writes a configuration file with it and reads
+# it back.
 set -euo pipefail
 
 # Every way this test can fail ends with one line that says why.
@@ -15,11 +18,12 @@ fail() {
     exit 1
 }
 
-[ $# -eq 4 ] || fail "usage: run-kernel-test.sh SIM PROBE WORKDIR RULES"
+[ $# -eq 4 ] || [ $# -eq 5 ] || fail "usage: run-kernel-test.sh SIM PROBE WORKDIR RULES [CLI]"
 sim=$1
 probe=$2
 work=$3
 rules=$4
+cli=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Every step of the probe's sequence must have reported; a FAIL anywhere fails the test.
@@ -39,6 +43,7 @@ access_checks=(
     access-as-user access-refused access-reason-text access-refused-once
     access-granted access-granted-product
 )
+[ -n "$cli" ] && expected_checks+=(cli-write cli-read)
 modules=(hid hid-generic uhid)
 guest_seconds=300
 
@@ -81,7 +86,7 @@ copy_with_libraries() {
           done
 }
 copy_with_libraries "$busybox" /bin/busybox
-for applet in sh mount insmod cat poweroff basename readlink usleep chmod chown ls sed grep kill; do
+for applet in sh mount insmod cat poweroff basename readlink usleep chmod chown ls sed grep kill printf; do
     ln -s busybox "$root/bin/$applet"
 done
 copy_with_libraries "$sim" /bin/korvax-sim-uhid
@@ -90,6 +95,10 @@ copy_with_libraries "$setpriv" /usr/bin/setpriv
 copy_with_libraries "$udevadm" /bin/udevadm
 # Where udevadm reads the rules of packages (Debian's /lib is /usr/lib).
 install -D -m 644 "$rules" "$root/usr/lib/udev/rules.d/$(basename "$rules")"
+if [ -n "$cli" ]; then
+    [ -x "$cli" ] || fail "build korvax-led-cli first"
+    copy_with_libraries "$cli" /bin/korvax-led-cli
+fi
 install -m 755 "$here/guest-init.sh" "$root/init"
 
 # --- kernel modules: each after its dependencies, decompressed for busybox insmod -----

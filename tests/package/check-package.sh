@@ -25,6 +25,7 @@ deb="$scratch/out/korvax-led_${version}_amd64.deb"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expected=(
     ./usr/bin/korvax-led
+    ./usr/bin/korvax-led-cli
     ./usr/bin/korvax-sim-uhid
     ./usr/share/korvax-led/reports/led_de.html
     ./usr/share/korvax-led/reports/led_en.html
@@ -96,6 +97,11 @@ grep -qxF "reports: $share/reports" <<<"$folders" || fail "reports not found ins
 if [ -d "$source/languages" ]; then
     grep -qxF "languages: $share/languages" <<<"$folders" || fail "languages not found installed: $folders"
 fi
+
+# The command-line tool runs without a display and without a transmitter (simulated).
+cli="$root/usr/bin/korvax-led-cli"
+[ "$("$cli" --version)" = "korvax-led-cli $version" ] || fail "--version of the unpacked command-line tool"
+"$cli" --simulate read | grep -qxF "Type=KORVAX-LED" || fail "the unpacked command-line tool cannot read"
 
 [ $failures -eq 0 ] && echo "package checked: $deb"
 exit $((failures > 0))

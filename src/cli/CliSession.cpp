@@ -1,0 +1,167 @@
+#include "cli/CliSession.h"
+
+#include "app/MessageCatalogue.h"
+#include "app/NumberFormat.h"
+#include "protocol/ConfigFrame.h"
+
+#include <QFileDevice>
+
+namespace cli {
+
+namespace {
+
+constexpr int kMeasurementKind = 'M';
+constexpr int kAnswerStart = 'C';
+
+// The window's messages join their parts with a carriage return; a terminal wants lines.
+QString asLines(QString message)
+{
+    message.replace(QChar(0x0D), QLatin1Char('\n'));
+    return message;
+}
+
+}  // namespace
+
+void print(QIODevice& device, const QString& text)
+{
+    device.write(text.toUtf8());
+    if (auto* file = qobject_cast<QFileDevice*>(&device))
+        file->flush();
+}
+
+CliSession::CliSession(hid::HidApi& api, const CliOptions& options, QIODevice& out,
+                       QIODevice& err)
+    : options_(options), out_(out), err_(err), link_(api)
+{
+    link_.onReport = [this](const protocol::HidReport& report) { handleReport(report); };
+}
+
+int CliSession::connectDevice()
+{
+    if (link_.connectWithin(options_.findTimeoutMs))
+        return kDone;
+    if (!link_.refusal().isEmpty())
+        say(link_.refusal());
+    else
+        say(QStringLiteral("Kein Transmitter gefunden (USB %1:%2), %3 s gewartet.")
+                .arg(CliLink::kTransmitterVid, 4, 16, QLatin1Char('0'))
+                .arg(CliLink::kTransmitterPid, 4, 16, QLatin1Char('0'))
+                .arg(numfmt::formatGeneral(options_.findTimeoutMs / 1000.0)));
+    return kNoTransmitter;
+}
+
+void CliSession::handleReport(const protocol::HidReport& report)
+{
+    if (report[0] == kAnswerStart && report[3] == kMeasurementKind) {
+        lastChecksum_ = quint16(report[6] | (report[7] << 8));
+        if (!referenceChecksum_)
+            referenceChecksum_ = lastChecksum_;
+    }
+    answers_.handle(report.data(), *this);
+}
+
+int CliSession::awaitAnswer(const protocol::HidReport& request, const std::function<bool()>& done)
+{
+    failure_.reset();
+    finished_ = false;
+    if (!link_.isConnected()) {
+        say(msg::rs(msg::rsusb_getrennt));
+        return kNoTransmitter;
+    }
+    const bool answered = link_.writeAndWait(request, options_.answerTimeoutMs,
+                                             [this, &done] { return failure_ || done(); });
+    if (failure_) {
+        say(asLines(*failure_));
+        return kAnswerFailed;
+    }
+    if (!answered) {
+        say(link_.isConnected() ? msg::rs(msg::rstimeout) : msg::rs(msg::rsusb_getrennt));
+        return link_.isConnected() ? kAnswerFailed : kNoTransmitter;
+    }
+    return kDone;
+}
+
+int CliSession::readConfiguration()
+{
+    loaded_ = false;
+    keepAnswer_ = false;
+    return awaitAnswer(protocol::readConfigRequest(), [this] { return loaded_; });
+}
+
+int CliSession::readConfigurationAnswer(protocol::HidReport& answer)
+{
+    keptAnswer_.reset();
+    keepAnswer_ = true;
+    const int result =
+        awaitAnswer(protocol::readConfigRequest(), [this] { return keptAnswer_.has_value(); });
+    keepAnswer_ = false;
+    if (result == kDone)
+        answer = *keptAnswer_;
+    return result;
+}
+
+int CliSession::writeConfiguration(const protocol::HidReport& frame)
+{
+    return awaitAnswer(frame, [this] { return finished_; });
+}
+
+int CliSession::exchangeRaw(const protocol::HidReport& request,
+                            const std::function<bool(const protocol::HidReport&)>& accept)
+{
+    bool accepted = false;
+    const auto previous = link_.onReport;
+    link_.onReport = [this, &accept, &accepted](const protocol::HidReport& report) {
+        if (accept(report))
+            accepted = true;
+        else
+            handleReport(report);
+    };
+    const int result = awaitAnswer(request, [&accepted] { return accepted; });
+    link_.onReport = previous;
+    return result;
+}
+
+void CliSession::failProgress(const QString& message)
+{
+    failure_ = message;
+}
+
+void CliSession::loadConfigFrame(const protocol::HidReport& answer)
+{
+    settings_.loadConfigFrame(answer);
+    loaded_ = true;
+}
+
+bool CliSession::takeConfigForComparison(const protocol::HidReport& answer)
+{
+    if (!keepAnswer_)
+        return false;
+    keptAnswer_ = answer;
+    return true;
+}
+
+// Only the checksum bytes of the reference frame are compared.
+std::optional<protocol::HidReport> CliSession::referenceFrame()
+{
+    protocol::HidReport reference{};
+    const quint16 checksum = referenceChecksum_.value_or(lastChecksum_);
+    reference[protocol::kChecksumLow] = quint8(checksum & 0xFF);
+    reference[protocol::kChecksumHigh] = quint8(checksum >> 8);
+    return reference;
+}
+
+void CliSession::showMismatchWarning()
+{
+    say(QStringLiteral("Die Konfiguration im Transmitter hat sich geändert (Prüfsumme %1, "
+                       "vorher %2).")
+            .arg(protocol::hex4(lastChecksum_), protocol::hex4(referenceChecksum_.value_or(0))));
+    referenceChecksum_ = lastChecksum_;
+}
+
+void CliSession::showLiveValues(const protocol::LiveValues& values)
+{
+    if (onLive)
+        onLive(values);
+}
+
+}  // namespace cli

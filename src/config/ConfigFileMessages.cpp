@@ -1,0 +1,36 @@
+#include "config/ConfigFileMessages.h"
+
+#include "app/MessageCatalogue.h"
+
+namespace config {
+
+namespace {
+
+// A type read from a file that is no configuration file can be any text at all.
+constexpr int kLongestTypeShown = 80;
+
+}  // namespace
+
+QString wrongDeviceMessage(const QString& type)
+{
+    QString shown = type;
+    if (shown.size() > kLongestTypeShown)
+        shown = shown.left(kLongestTypeShown) + QChar(0x2026);
+    return msg::rs(msg::rsdevicefalsch) + shown;
+}
+
+QString unreadableFileMessage(const QString& fileName, const QString& error)
+{
+    return msg::rs(msg::rsdevicefalsch) + QLatin1Char('\n')
+           + msg::rs(msg::rsdateinichtlesbar).arg(fileName, error);
+}
+
+QString versionWarning(const QString& fileVersion, const QString& programVersion)
+{
+    return msg::rs(msg::rsversionswarnung1) + QLatin1Char('\n') + msg::rs(msg::rsversionswarnung2)
+           + QStringLiteral(": ") + fileVersion + QLatin1Char('\n')
+           + msg::rs(msg::rsversionswarnung3) + QStringLiteral(": ") + programVersion
+           + QLatin1Char('\n') + msg::rs(msg::rsversionswarnung4);
+}
+
+}  // namespace config

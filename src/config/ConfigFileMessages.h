@@ -1,0 +1,19 @@
+#pragma once
+// What the checks of opening a configuration file tell the operator, in the language in
+// force: the window shows these in message boxes, the command-line tool on standard error.
+
+#include <QString>
+
+namespace config {
+
+// A file of another device (or no configuration file at all): "Nicht unterstütztes Gerät "
+// and the type read, cut short when it is long, as any text can stand there.
+QString wrongDeviceMessage(const QString& type);
+
+// A file that cannot be read at all: why, after the refusal's first line.
+QString unreadableFileMessage(const QString& fileName, const QString& error);
+
+// A file of another program version: four lines, loading goes on.
+QString versionWarning(const QString& fileVersion, const QString& programVersion);
+
+}  // namespace config

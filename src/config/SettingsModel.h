@@ -1,0 +1,98 @@
+#pragma once
+// The settings pages without widgets: what the window's controls hold, and how they react
+// when a configuration answer or a configuration file is loaded into them, for the
+// command-line tool, which must read and write exactly the settings the window would.
+//
+// Each control is a plain value here (SpinEditValue for the number edits), and the change
+// handling that decides values runs as in the window: the measuring range applied with its
+// forced cell constant, the decimals and limits of the switch-point edits, the minimum
+// span pushed between the points of a pair, and the relay-page rules of the common
+// refresh. What only shows (labels, colours, enabled and visible states, the change mark
+// and polling) is left out. The loaders set the controls in the window's order; a test
+// drives both with the same frames and files and compares the results.
+
+#include "config/ConfigFile.h"
+#include "config/DeviceSettings.h"
+#include "config/MeasuringRange.h"
+#include "config/SettingsRules.h"
+#include "config/SpinEditValue.h"
+#include "protocol/ConfigFrame.h"
+#include "protocol/HidReport.h"
+
+#include <QString>
+
+#include <array>
+
+namespace config {
+
+class SettingsModel {
+public:
+    // The pages as the window shows them after start-up: the form defaults with the
+    // default range applied.
+    SettingsModel();
+    SettingsModel(const SettingsModel&) = delete;
+    SettingsModel& operator=(const SettingsModel&) = delete;
+
+    // A configuration answer that has passed every check, loaded as "Lesen" loads it
+    // (the common refresh that follows is updatePanel()).
+    void loadConfigFrame(const protocol::HidReport& answer);
+    // The values of a configuration file that passed the checks of opening, loaded as
+    // "Öffnen" loads them (the common refresh that follows is updatePanel()).
+    void loadConfigFileValues(const ConfigFileValues& values);
+    // The value side of the common refresh: the relay-page rules.
+    void updatePanel();
+
+    DeviceSettings settings() const;
+    const TActiveRange& activeRange() const { return range_; }
+
+    // What "Speichern" writes: the refresh first, then the settings as file values, each
+    // radio pair as its two buttons show it. Empty when a delay is no whole number 0..255.
+    FileValuesBuild fileValues(const QString& programVersion);
+    // What "Schreiben" sends.
+    protocol::FrameBuild configFrame() const;
+
+private:
+    enum Radio { ZK_1, ZK_01, ZK_001, TK_NAT, TK_LIN, RT_20, RT_25, LF, Ohm, RadioCount };
+    enum Delay { RelayOn, RelayOff, PiezoOn, PiezoOff };
+
+    void connectHandlers();
+    void applyMeasuringRange();
+    void applyRelayLimits();
+    void lowerChanged(size_t pair);
+    void upperChanged(size_t pair);
+    int cellConstantSelection() const;
+    bool relayFollowsTemperature() const { return relaySource_ == kTemperatureSource; }
+
+    // A radio button of an exclusive pair or group: on turns the others off.
+    void check(Radio button);
+    // As the file loader sets one button of a pair: off leaves its partner as it is.
+    void setPairButton(Radio button, bool on);
+    // The lists take only an item they hold, and run their change handlers only when the
+    // item changes: the range list applies the range and refreshes, the two-item lists
+    // refresh.
+    static bool takeItem(int& item, int index, int count);
+    void selectRange(int index);
+    void selectListItem(int& item, int index);
+    void setRelayInvert(bool on);
+    SpinEditValue& point(SwitchPointEdit edit) { return points_[size_t(edit)]; }
+    const SpinEditValue& point(SwitchPointEdit edit) const { return points_[size_t(edit)]; }
+
+    TActiveRange range_;
+    int rangeIndex_ = 5;
+    std::array<bool, RadioCount> radio_{};
+    SpinEditValue zk_{-12.0, 12.0, 0.0};
+    SpinEditValue tkLin_{0.0, 6.0, 0.0};
+    std::array<SpinEditValue, 8> points_{{{0, 5000, 2000}, {0, 5000, 5000}, {0, 5000, 0},
+                                          {0, 5000, 3000}, {0, 5000, 4500}, {0, 5000, 5000},
+                                          {0, 5000, 4500}, {0, 5000, 5000}}};
+    int relaySource_ = 0;
+    int relayFunction_ = 0;
+    bool relayInvert_ = false;
+    std::array<QString, 4> delays_;
+    bool piezoActive_ = true;
+    bool piezoAlarm_ = false;
+    int analogSource_ = 1;
+    int analogOut_ = 0;
+};
+
+}  // namespace config

@@ -1,0 +1,423 @@
+// korvax-led-cli: its commands against the simulated transmitter with their output checked,
+// and every exit code provoked. The contract of the program itself (exit codes, which
+// stream, Ctrl+C) is checked on the built binary; the rest runs in-process, where faults
+// can be injected into the simulated transmitter.
+
+#include "FrameBytes.h"
+#include "SampleSettings.h"
+#include "CliRun.h"
+#include "cli/CliRunner.h"
+#include "config/ConfigFile.h"
+#include "sim/SimulatedTransmitter.h"
+#include "view/TrendCsv.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <signal.h>
+
+using sim::SimulatedTransmitter;
+using sim::TransmitterModel;
+
+namespace {
+
+CliResult runProgram(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVAX_CLI), arguments);
+    if (!process.waitForFinished(60000))
+        return {-1, {}, "did not finish"};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// The simulated transmitter, whose stored configuration changes the moment the program
+// asks for it after a write: the write was acknowledged, but what the device holds
+// differs from what was sent, as a device with a failing memory would.
+class ForgetfulTransmitter : public hid::HidApi {
+public:
+    explicit ForgetfulTransmitter(SimulatedTransmitter& transmitter) : transmitter_(transmitter) {}
+
+    std::unique_ptr<hid::HidDevice> open(unsigned short vid, unsigned short pid) override
+    {
+        std::unique_ptr<hid::HidDevice> device = transmitter_.open(vid, pid);
+        if (!device)
+            return nullptr;
+        return std::make_unique<Device>(std::move(device), transmitter_);
+    }
+
+private:
+    class Device : public hid::HidDevice {
+    public:
+        Device(std::unique_ptr<hid::HidDevice> inner, SimulatedTransmitter& transmitter)
+            : inner_(std::move(inner)), transmitter_(transmitter)
+        {
+        }
+        int readTimeout(unsigned char* data, size_t length, int milliseconds) override
+        {
+            return inner_->readTimeout(data, length, milliseconds);
+        }
+        int write(const unsigned char* data, size_t length) override
+        {
+            if (length > 4 && data[3] == 'R' && data[4] == 'R') {
+                TransmitterModel::StoredConfig stored = transmitter_.storedConfig();
+                stored[20 - TransmitterModel::kConfigFirst] ^= 0x01;  // red upper point + 256
+                transmitter_.setStoredConfig(stored);
+            }
+            return inner_->write(data, length);
+        }
+        std::wstring manufacturerString() override { return inner_->manufacturerString(); }
+        std::wstring productString() override { return inner_->productString(); }
+
+    private:
+        std::unique_ptr<hid::HidDevice> inner_;
+        SimulatedTransmitter& transmitter_;
+    };
+
+    SimulatedTransmitter& transmitter_;
+};
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { cli::stopRequested() = false; }
+
+    // --- the program's contract ---------------------------------------------------
+    void helpAndVersionOnStandardOutput();
+    void badUsageExitsTwo_data();
+    void badUsageExitsTwo();
+    void noTransmitterWithoutSimulatorExitsThree();
+    void infoNamesConnectionProductAndVersion();
+    void ctrlCEndsTheMonitorCleanly();
+    void linksNoGuiLibrary();
+
+    // --- commands and exit codes in-process -----------------------------------------
+    void readWritesTheConfigurationAsFile();
+    void readAsJsonParsesBack();
+    void readIntoAnOutputThatCannotBeWrittenExitsFive();
+    void writeThenReadGivesTheFileBack();
+    void anUnpluggedTransmitterExitsThreeWithinTheTimeout();
+    void aRefusedOrMissingAnswerExitsFour_data();
+    void aRefusedOrMissingAnswerExitsFour();
+    void aFileRefusedExitsFive_data();
+    void aFileRefusedExitsFive();
+    void aDifferenceAfterWritingExitsSix();
+    void monitorPrintsLiveLinesAndCsvRows();
+};
+
+void TestCli::helpAndVersionOnStandardOutput()
+{
+    const CliResult help = runProgram({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.err.isEmpty());
+    const QString text = QString::fromUtf8(help.out);
+    for (const char* part : {"info", "read", "write", "monitor", "--simulate", "--timeout",
+                             "--count", "--csv", "--json", "  0  ", "  2  ", "  3  ", "  4  ",
+                             "  5  ", "  6  "})
+        QVERIFY2(text.contains(QLatin1String(part)), part);
+
+    const CliResult version = runProgram({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("korvax-led-cli " KORVAX_VERSION "\n"));
+}
+
+void TestCli::badUsageExitsTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"erase"};
+    QTest::newRow("unknown option") << QStringList{"read", "--fast"};
+    QTest::newRow("write without file") << QStringList{"write"};
+    QTest::newRow("two files") << QStringList{"write", "a.zev", "b.zev"};
+    QTest::newRow("option of another command") << QStringList{"info", "--json"};
+    QTest::newRow("count of zero") << QStringList{"monitor", "--count", "0"};
+    QTest::newRow("count not a number") << QStringList{"monitor", "--count", "drei"};
+    QTest::newRow("timeout not a number") << QStringList{"--timeout", "lang", "info"};
+    QTest::newRow("timeout of zero") << QStringList{"--timeout=0", "info"};
+    QTest::newRow("timeout without value") << QStringList{"info", "--timeout"};
+    QTest::newRow("file and json") << QStringList{"read", "-o", "x.zev", "--json"};
+}
+
+void TestCli::badUsageExitsTwo()
+{
+    QFETCH(QStringList, arguments);
+    const CliResult result = runProgram(arguments << "--simulate");
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY(result.err.startsWith("korvax-led-cli: "));
+    QVERIFY(result.err.contains("--help"));
+}
+
+// Without --simulate the program takes the USB library, and this machine has no
+// transmitter: it says so after the time-out it was given.
+void TestCli::noTransmitterWithoutSimulatorExitsThree()
+{
+    const CliResult result = runProgram({"--timeout", "0,5", "read"});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains("e2b7:0009") || result.err.contains("Transmitter an"),
+             result.err.constData());
+}
+
+void TestCli::infoNamesConnectionProductAndVersion()
+{
+    const CliResult result = runProgram({"--simulate", "info"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.out),
+             QStringLiteral("Verbindung: USB Verbunden\nProdukt: %1\nVersion: V KORVAX-LED SIM 1.0\n")
+                 .arg(QString::fromWCharArray(SimulatedTransmitter::kProduct)));
+}
+
+void TestCli::ctrlCEndsTheMonitorCleanly()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("verlauf.csv"));
+    QProcess process;
+    process.start(QStringLiteral(KORVAX_CLI), {"--simulate", "monitor", "--csv", csv});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    // What was recorded up to the stop is in the file, whole rows only.
+    const QStringList rows = QString::fromUtf8(readAll(csv)).split(QStringLiteral("\r\n"),
+                                                                   Qt::SkipEmptyParts);
+    QVERIFY(rows.size() >= 2);
+    QCOMPARE(view::parseCsvLine(rows.last()).size(), view::parseCsvLine(rows.first()).size());
+}
+
+void TestCli::linksNoGuiLibrary()
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(KORVAX_CLI)});
+    if (!ldd.waitForFinished(20000) || ldd.exitCode() != 0)
+        QSKIP("ldd is not available");
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY(libraries.contains("libQt6Core"));
+    QVERIFY2(!libraries.contains("libQt6Gui") && !libraries.contains("libQt6Widgets"),
+             libraries.constData());
+}
+
+void TestCli::readWritesTheConfigurationAsFile()
+{
+    SimulatedTransmitter transmitter;
+    transmitter.setStoredConfig(configOf(sampleSettings()));
+    QTemporaryDir dir;
+    const CliResult result = runCli(transmitter, {"read", "-o", dir.filePath("anlage")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.isEmpty());
+    // ".zev" is added as "Speichern unter" adds it.
+    const config::ConfigFileValues values =
+        config::parseConfigFile(readAll(dir.filePath("anlage.zev")));
+    QCOMPARE(values.type, QStringLiteral("KORVAX-LED"));
+    QCOMPARE(values.rangeIndex, 12);
+    QCOMPARE(values.cellConstant, 2);
+    QCOMPARE(values.cellConstantTrim, -1.5);
+    QCOMPARE(values.relayDelayOff, 250);
+    QCOMPARE(values.redUpper, 15.0);
+    QVERIFY(result.err.contains("anlage.zev"));
+}
+
+void TestCli::readAsJsonParsesBack()
+{
+    SimulatedTransmitter transmitter;
+    transmitter.setStoredConfig(configOf(sampleSettings()));
+    const CliResult result = runCli(transmitter, {"read", "--json"});
+    QCOMPARE(result.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(result.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const QJsonObject controls = json.value("controls").toObject();
+    QCOMPARE(controls.value("CB_Messbereich").toInt(), 12);
+    QCOMPARE(controls.value("FSE_ZK").toDouble(), -1.5);
+    QCOMPARE(controls.value("FloatSpinEdit_r_max").toDouble(), 15.0);
+    QCOMPARE(controls.value("edit_relais_verz_aus").toInt(), 250);
+    QCOMPARE(controls.value("CB_Relais_Invert").toBool(), true);
+
+    // Every setting as on its page: the caption and the value with its unit.
+    const QJsonArray settings = json.value("settings").toArray();
+    QCOMPARE(settings.size(), 26);
+    const auto valueOf = [&](const QString& page, const QString& caption) {
+        for (const QJsonValue& row : settings)
+            if (row["page"].toString() == page && row["caption"].toString() == caption)
+                return row["value"].toString();
+        return QStringLiteral("<none>");
+    };
+    QCOMPARE(valueOf("Einstellungen", "Messbereich"), QStringLiteral("20µS"));
+    QCOMPARE(valueOf("LEDs", "rot bis:"), QStringLiteral("15,00µS"));
+    QCOMPARE(json.value("product").toString(),
+             QString::fromWCharArray(SimulatedTransmitter::kProduct));
+}
+
+void TestCli::readIntoAnOutputThatCannotBeWrittenExitsFive()
+{
+    SimulatedTransmitter transmitter;
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("ordner"), "a file where a folder should be"));
+    const CliResult result = runCli(transmitter, {"read", "-o", dir.filePath("ordner/x.zev")});
+    QCOMPARE(result.exitCode, 5);
+    QVERIFY(result.err.contains("konnte nicht gespeichert werden"));
+}
+
+void TestCli::writeThenReadGivesTheFileBack()
+{
+    SimulatedTransmitter transmitter;
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.zev");
+    const config::ConfigFileValues values =
+        *config::fileValuesOf(sampleSettings(), KORVAX_VERSION).values;
+    QVERIFY(writeFile(first, config::updatedConfigFile({}, values)));
+    const CliResult written = runCli(transmitter, {"write", first});
+    QCOMPARE(written.exitCode, 0);
+    QVERIFY(written.out.isEmpty());
+    QVERIFY(written.err.contains("geprüft"));
+    QCOMPARE(transmitter.storedConfig(), configOf(sampleSettings()));
+
+    const CliResult read = runCli(transmitter, {"read"});
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(read.out, readAll(first));
+}
+
+void TestCli::anUnpluggedTransmitterExitsThreeWithinTheTimeout()
+{
+    SimulatedTransmitter transmitter(false);
+    const CliResult result = runCli(transmitter, {"--timeout", "0.3", "info"});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY(result.err.contains("Kein Transmitter gefunden"));
+}
+
+void TestCli::aRefusedOrMissingAnswerExitsFour_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    using Fault = SimulatedTransmitter::Fault;
+    QTest::newRow("read, answer dropped")
+        << int(Fault::DropAnswer) << QStringList{"--timeout", "0.5", "read"}
+        << QStringLiteral("Die Zeit ist abgelaufen");
+    QTest::newRow("read, wrong device type")
+        << int(Fault::DeviceType) << QStringList{"read"} << QStringLiteral("Falsche Messzelle.");
+    QTest::newRow("read, checksum swapped")
+        << int(Fault::SwapChecksum) << QStringList{"read", "--json"} << QStringLiteral("CRC Fehler.");
+    QTest::newRow("write, error answer")
+        << int(Fault::ErrorAnswer) << QStringList{"write"}
+        << QStringLiteral("Kommunikationsfehler\nBitte die Konfiguration erneut senden.");
+    QTest::newRow("info, version answer dropped")
+        << int(Fault::DropAnswer) << QStringList{"--timeout", "0.5", "info"}
+        << QStringLiteral("Die Zeit ist abgelaufen");
+}
+
+void TestCli::aRefusedOrMissingAnswerExitsFour()
+{
+    QFETCH(int, fault);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    if (arguments.contains("write")) {
+        arguments << dir.filePath("anlage.zev");
+        QVERIFY(writeFile(arguments.last(),
+                          "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n"));
+    }
+    SimulatedTransmitter transmitter;
+    transmitter.setStoredConfig(configOf(sampleSettings()));
+    transmitter.injectFault({SimulatedTransmitter::Fault::Kind(fault)});
+    const CliResult result = runCli(transmitter, arguments);
+    QCOMPARE(result.exitCode, 4);
+    QVERIFY2(QString::fromUtf8(result.err).contains(said), result.err.constData());
+    QVERIFY(!arguments.contains("read") || result.out.isEmpty());
+}
+
+void TestCli::aFileRefusedExitsFive_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("another device") << QByteArray("[Prog]\nType=KORVAX-PH\n")
+                                    << QStringLiteral("Nicht unterstütztes Gerät KORVAX-PH");
+    QTest::newRow("no configuration file") << QByteArray("hello")
+                                           << QStringLiteral("Nicht unterstütztes Gerät ");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("kann nicht gelesen werden");
+}
+
+void TestCli::aFileRefusedExitsFive()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fremd.zev");
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
+    SimulatedTransmitter transmitter;
+    const TransmitterModel::StoredConfig before = transmitter.storedConfig();
+    const CliResult result = runCli(transmitter, {"write", path});
+    QCOMPARE(result.exitCode, 5);
+    QVERIFY2(QString::fromUtf8(result.err).contains(said), result.err.constData());
+    QVERIFY(transmitter.writtenReports().isEmpty());
+    QCOMPARE(transmitter.storedConfig(), before);
+}
+
+void TestCli::aDifferenceAfterWritingExitsSix()
+{
+    SimulatedTransmitter transmitter;
+    ForgetfulTransmitter forgetful(transmitter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("anlage.zev");
+    QVERIFY(writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+                    "\n[Device]\nMessbereich=5\n[LED]\nrot_von=2000\nrot_bis=4000\n"));
+    const CliResult result = runCli(forgetful, {"write", path});
+    QCOMPARE(result.exitCode, 6);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(err.contains(QStringLiteral("1 von 26 Einstellungen unterscheiden sich.")),
+             qPrintable(err));
+    // Only the changed setting is listed: 4000 µS travel as 40000, the device holds 40256.
+    QVERIFY2(err.contains(QStringLiteral("LEDs / rot bis: Transmitter 4.026µS, Datei 4.000µS")),
+             qPrintable(err));
+    QCOMPARE(err.count(QStringLiteral(" / ")), 1);
+}
+
+void TestCli::monitorPrintsLiveLinesAndCsvRows()
+{
+    SimulatedTransmitter transmitter;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("verlauf.csv");
+    const CliResult result = runCli(transmitter, {"monitor", "--count", "2", "--csv", csv});
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines) {
+        const QStringList fields = line.split('\t');
+        QCOMPARE(fields.size(), 8);
+        QVERIFY2(fields[1].endsWith(QStringLiteral(" °C")), qPrintable(line));
+        QVERIFY2(fields[2].endsWith(QStringLiteral(" µS")), qPrintable(line));
+        QVERIFY2(fields[4].endsWith(QStringLiteral(" Ohm")), qPrintable(line));
+        QCOMPARE(fields[5], QStringLiteral("ZK: 1"));
+        QCOMPARE(fields[6], QStringLiteral("Messbereich: 0..5.000µS"));
+    }
+    const QByteArray content = readAll(csv);
+    QVERIFY(content.startsWith("\xEF\xBB\xBF"));
+    const QStringList rows =
+        QString::fromUtf8(content.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.first(), view::csvHeader());
+    QCOMPARE(view::parseCsvLine(rows[1]).size(), view::parseCsvLine(rows[0]).size());
+
+    // Ctrl+C in-process: the flag ends the monitor at its next look.
+    QTimer::singleShot(1500, [] { cli::stopRequested() = true; });
+    const CliResult stopped = runCli(transmitter, {"monitor"});
+    QCOMPARE(stopped.exitCode, 0);
+    QVERIFY(!stopped.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
