@@ -112,6 +112,8 @@ private slots:
     void aFileRefusedExitsFive();
     void aDifferenceAfterWritingExitsSix();
     void monitorPrintsLiveLinesAndCsvRows();
+    void traceHoldsEveryReportOfAWrite();
+    void aTraceThatCannotBeWrittenIsSaidAndTheCommandGoesOn();
 };
 
 void TestCli::helpAndVersionOnStandardOutput()
@@ -145,6 +147,7 @@ void TestCli::badUsageExitsTwo_data()
     QTest::newRow("timeout of zero") << QStringList{"--timeout=0", "info"};
     QTest::newRow("timeout without value") << QStringList{"info", "--timeout"};
     QTest::newRow("file and json") << QStringList{"read", "-o", "x.zev", "--json"};
+    QTest::newRow("trace with empty file") << QStringList{"--trace=", "info"};
 }
 
 void TestCli::badUsageExitsTwo()
@@ -421,3 +424,48 @@ void TestCli::monitorPrintsLiveLinesAndCsvRows()
 
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
+
+// The trace of "write": the configuration frame out, its acknowledgement in, the read-back
+// request out and the configuration in, each whole and in this order, under a head that
+// names the command-line tool.
+void TestCli::traceHoldsEveryReportOfAWrite()
+{
+    SimulatedTransmitter transmitter;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("anlage.zev");
+    QVERIFY(writeFile(file, config::updatedConfigFile(
+                                {}, *config::fileValuesOf(sampleSettings(), KORVAX_VERSION).values)));
+    const QString tracePath = dir.filePath("trace.txt");
+    const CliResult result = runCli(transmitter, {"--trace", tracePath, "write", file});
+    QCOMPARE(result.exitCode, 0);
+
+    const QStringList lines = QString::fromUtf8(readAll(tracePath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(QStringLiteral("# program: korvax-led-cli " KORVAX_VERSION)));
+    QStringList reports;
+    QList<QByteArray> written;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        if (fields.size() != 2 + 2 + 64 || (fields[2] != "->" && fields[2] != "<-"))
+            continue;
+        reports << fields[2] + fields[3];
+        if (fields[2] == "->")
+            written << QByteArray::fromHex(fields.mid(4).join(QString()).toLatin1());
+    }
+    QCOMPARE(reports.join(QLatin1Char(' ')), QStringLiteral("->W <-s ->R <-S"));
+    // What went out is what the simulated transmitter received, byte for byte.
+    QCOMPARE(written, transmitter.writtenReports());
+}
+
+void TestCli::aTraceThatCannotBeWrittenIsSaidAndTheCommandGoesOn()
+{
+    SimulatedTransmitter transmitter;
+    transmitter.setStoredConfig(configOf(sampleSettings()));
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("ordner"), "a file where a folder should be"));
+    const QString tracePath = dir.filePath("ordner/trace.txt");
+    const CliResult result = runCli(transmitter, {"read", "--trace", tracePath});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.startsWith("[Prog]"));
+    QCOMPARE(result.err.count("Mitschnitt"), 1);
+    QVERIFY(result.err.contains(tracePath.toUtf8()));
+}

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 
@@ -32,6 +33,9 @@ public:
     // Why a transmitter that is listed cannot be opened; empty when nothing was said.
     const QString& refusal() const { return refusal_; }
     QString productString();
+
+    // Traces every report from now on into `trace`; null stops tracing.
+    void setTrace(std::shared_ptr<hid::CommTrace> trace) { link_.setTrace(std::move(trace)); }
 
     // Writes `report`; false when no device is open.
     bool send(const protocol::HidReport& report);

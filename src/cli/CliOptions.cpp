@@ -108,6 +108,11 @@ CliOptions parseCliArguments(const QStringList& arguments)
                 o.csvFile = *text;
             if (o.csvFile.isEmpty())
                 fail(QStringLiteral("Der Option --csv fehlt ihr Dateiname."));
+        } else if (argument == QLatin1String("--trace")) {
+            if (const auto text = takeValue())
+                o.traceFile = *text;
+            if (o.traceFile.isEmpty())
+                fail(QStringLiteral("Der Option --trace fehlt ihr Dateiname."));
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             fail(QStringLiteral("Unbekannte Option: %1").arg(arguments.at(i)));
         } else {
@@ -177,6 +182,9 @@ QString cliHelpText()
         "  --timeout SEKUNDEN       Wartezeit auf eine Antwort und auf den Transmitter\n"
         "                           (ohne Angabe 3,1 s auf eine Antwort, 10 s auf den\n"
         "                           Transmitter)\n"
+        "  --trace DATEI            Mitschnitt: jeden geschriebenen und empfangenen Bericht\n"
+        "                           als Zeile an DATEI anhängen (wie \"Mitschnitt\" im\n"
+        "                           Fenster); geht das nicht, wird es einmal gesagt\n"
         "  -h, --help               diese Hilfe\n"
         "  --version                Programmversion\n"
         "\n"

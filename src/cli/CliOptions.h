@@ -2,7 +2,7 @@
 // The command line of korvax-led-cli: one command with its options, and the options
 // common to all, in any order.
 //
-//   korvax-led-cli [--simulate] [--timeout SECONDS] info
+//   korvax-led-cli [--simulate] [--timeout SECONDS] [--trace FILE] info
 //   korvax-led-cli [...] read [-o FILE.zev] [--json]
 //   korvax-led-cli [...] write FILE.zev
 //   korvax-led-cli [...] monitor [--count N] [--csv FILE]
@@ -39,6 +39,7 @@ struct CliOptions {
     QString inputFile;   // write FILE
     int count = 0;       // monitor --count; 0 until stopped
     QString csvFile;     // monitor --csv
+    QString traceFile;   // --trace: the communication trace, appended to
     QString usageError;  // set when the command line cannot be used
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
+#include "hid/CommTrace.h"
 #include "protocol/ConfigFrame.h"
 
 #include <QFileDevice>
@@ -34,6 +35,29 @@ CliSession::CliSession(hid::HidApi& api, const CliOptions& options, QIODevice& o
     : options_(options), out_(out), err_(err), link_(api)
 {
     link_.onReport = [this](const protocol::HidReport& report) { handleReport(report); };
+    if (!options_.traceFile.isEmpty())
+        startTrace(options_.traceFile);
+}
+
+void CliSession::startTrace(const QString& path)
+{
+    // As in the window: a trace that cannot be written is said once, and the command
+    // goes on without it.
+    QString error;
+    auto trace = hid::CommTrace::open(
+        path, &error,
+        [this, path](const QString& reason) {
+            // Perhaps on the reader: said on this thread, the reader goes on at once.
+            QMetaObject::invokeMethod(
+                &link_, [this, path, reason] { say(msg::rs(msg::rsmitschnittende).arg(path, reason)); },
+                Qt::QueuedConnection);
+        },
+        QStringLiteral("korvax-led-cli"));
+    if (!trace) {
+        say(msg::rs(msg::rsmitschnittfehler).arg(path, error));
+        return;
+    }
+    link_.setTrace(std::move(trace));
 }
 
 int CliSession::connectDevice()

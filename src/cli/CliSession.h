@@ -53,6 +53,7 @@ public:
     void handleReport(const protocol::HidReport& report);
 
 private:
+    void startTrace(const QString& path);
     int awaitAnswer(const protocol::HidReport& request, const std::function<bool()>& done);
 
     // protocol::AnswerSink

@@ -71,7 +71,7 @@ QString platform()
 // --- CommTrace ----------------------------------------------------------------------
 
 std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
-                                           FailureSink onFailure)
+                                           FailureSink onFailure, const QString& program)
 {
     std::unique_ptr<QIODevice> file =
         deviceFor ? deviceFor(path) : std::make_unique<QFile>(path);
@@ -81,7 +81,7 @@ std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
             *error = file->errorString();
         return nullptr;
     }
-    auto trace = std::make_shared<CommTrace>(std::move(file), std::move(onFailure));
+    auto trace = std::make_shared<CommTrace>(std::move(file), std::move(onFailure), program);
     if (trace->failed()) {
         if (error)
             *error = trace->error();
@@ -90,13 +90,14 @@ std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
     return trace;
 }
 
-CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure)
+CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure,
+                     const QString& program)
     : device_(std::move(device))
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString head =
-        QStringLiteral("# KORVAX-LED communication trace\n# program: korvax-led ")
-        + GetProgramVersion() + QStringLiteral("\n# platform: ") + platform()
+        QStringLiteral("# KORVAX-LED communication trace\n# program: ") + program
+        + QLatin1Char(' ') + GetProgramVersion() + QStringLiteral("\n# platform: ") + platform()
         + QStringLiteral("\n# started: ") + QString::fromLatin1(timeStamp(now) + ' ' + utcOffset(now))
         + QStringLiteral("\n# lines: local time, -> written / <- received / ** link event, "
                          "kind (report byte 3), 64 bytes in hex\n");

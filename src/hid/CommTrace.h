@@ -44,16 +44,22 @@ public:
     // reader's for a received report).
     using FailureSink = std::function<void(const QString& reason)>;
 
-    // Opens `path` for appending and writes the head. Null, with the reason in `error`,
-    // when the file cannot be opened or written; the sink is then not called.
+    // The program the head names unless told otherwise.
+    static constexpr char kWindowProgram[] = "korvax-led";
+
+    // Opens `path` for appending and writes the head, naming `program`. Null, with the
+    // reason in `error`, when the file cannot be opened or written; the sink is then not
+    // called.
     static std::shared_ptr<CommTrace> open(const QString& path, QString* error,
-                                           FailureSink onFailure = {});
+                                           FailureSink onFailure = {},
+                                           const QString& program = QLatin1String(kWindowProgram));
     // What open() opens for `path`; empty means the file. Tests replace it with a device
     // that fails part way, which no file does for root.
     inline static std::function<std::unique_ptr<QIODevice>(const QString& path)> deviceFor;
 
     // Traces into `device`, open for writing; writes the head. Check failed() after.
-    CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure);
+    CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure,
+              const QString& program = QLatin1String(kWindowProgram));
     ~CommTrace();
     CommTrace(const CommTrace&) = delete;
     CommTrace& operator=(const CommTrace&) = delete;
