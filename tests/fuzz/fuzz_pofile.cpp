@@ -1,6 +1,6 @@
 // Language catalogues of any content, through the PO reader and the translator built from
 // it. What must hold: the reader never stops on a damaged catalogue, every entry it keeps
-// has a text and a translation and names a line of the file, in file order; every problem
+// has a translation and a text or a context and names a line of the file, in file order; every problem
 // names a line of the file (0 for the file as a whole); the translator gives back the
 // translation of every entry kept without a context.
 // Input: the catalogue's bytes.
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int previous = 0;
     for (const po::Entry& entry : catalogue.entries) {
-        FUZZ_CHECK(!entry.id.isEmpty() && !entry.translation.isEmpty());
+        // An empty text is the header, unless a context names the entry.
+        FUZZ_CHECK((!entry.id.isEmpty() || !entry.context.isEmpty()) && !entry.translation.isEmpty());
         FUZZ_CHECK(entry.line >= 1 && entry.line <= lines);
         FUZZ_CHECK(entry.line > previous);
         previous = entry.line;

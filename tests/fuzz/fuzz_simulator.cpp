@@ -3,9 +3,9 @@
 //   - every answer is 64 bytes and arrives at once (no delay is set);
 //   - a measurement request gets one measurement answer carrying the checksum of the
 //     stored configuration and its range;
-//   - a read gets a configuration answer that passes every answer check and carries the
-//     stored configuration;
-//   - a write with a sound checksum is stored and acknowledged with a sound answer; any
+//   - a read gets a configuration answer with a sound checksum that carries the stored
+//     configuration;
+//   - a write with a sound checksum is stored and acknowledged with it; any
 //     other write is refused with the checksum error and changes nothing;
 //   - other commands get no answer, the version request its text; the reports written
 //     are kept as written, the newest of them only.
@@ -31,10 +31,12 @@ quint16 storedChecksum(const Stored& stored)
     return frametest::referenceCrc(stored.data(), stored.size());
 }
 
+// The stored bytes from the device type on, as they were written, with their checksum: a
+// configuration written with another device type or version comes back so.
 bool soundConfigAnswer(const QByteArray& a, char kind, const Stored& stored)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(a.constData());
-    return a[0] == 'C' && a[1] == 57 && a[3] == kind && a[4] == 1 && a[5] == 1
+    return a[0] == 'C' && a[1] == 57 && a[3] == kind
         && frametest::referenceCrc(bytes + 4, 56) == 0
         && std::equal(stored.begin(), stored.end(), bytes + 4);
 }
