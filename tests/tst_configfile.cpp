@@ -269,6 +269,9 @@ private slots:
         QCOMPARE(lines.mid(0, 5), (QStringList{"[Kunde]", "Name=A", "[Notiz]", "Seriennummer=4711", "[LED]"}));
         QCOMPARE(config::updatedConfigFile(saved, valuesOf({})), saved);
         QVERIFY(config::parseConfigFile(saved) == valuesOf({}));
+        // A carriage return ends the header's line as well.
+        const QByteArray split = config::updatedConfigFile("[Kunde\r]\nName=A\n", valuesOf({}));
+        QCOMPARE(config::updatedConfigFile(split, valuesOf({})), split);
     }
 
     void unreadableFilesSayWhy_data()

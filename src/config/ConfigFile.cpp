@@ -102,22 +102,32 @@ std::optional<double> valueOf(const QString& text, double*)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-// A section header ends at its line. SimpleIni reads a "[" without its "]" on to the next
-// "]", lines further down, and writes that name back with the line break in it: the keys
-// in between vanish into the name and every save added a line. Such a header is closed
-// where its line ends.
+// A section header ends at its line ("\n" or "\r"). SimpleIni reads a "[" without its "]"
+// on to the next "]", lines further down, and writes that name back with the line break in
+// it: the keys in between vanish into the name and every save added a line. Such a header
+// is closed where its line ends.
 QByteArray withSectionHeadersClosed(const QByteArray& content)
 {
-    QList<QByteArray> lines = content.split('\n');
-    for (QByteArray& line : lines) {
-        if (!line.trimmed().startsWith('[') || line.contains(']'))
-            continue;
-        qsizetype end = line.size();
-        while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == ' ' || line[end - 1] == '\t'))
-            --end;
-        line.insert(end, ']');
+    QByteArray out;
+    out.reserve(content.size() + 16);
+    bool lineStart = true;  // nothing but blanks since the line began
+    bool inHeader = false;
+    for (const char c : content) {
+        const bool lineEnd = c == '\n' || c == '\r';
+        if (inHeader && lineEnd) {
+            out += ']';
+            inHeader = false;
+        } else if (inHeader && c == ']') {
+            inHeader = false;
+        } else if (lineStart && c == '[') {
+            inHeader = true;
+        }
+        out += c;
+        lineStart = lineEnd || (lineStart && (c == ' ' || c == '\t'));
     }
-    return lines.join('\n');
+    if (inHeader)
+        out += ']';
+    return out;
 }
 
 // SimpleIni writes a blank line between sections, and a file saved elsewhere may bring
