@@ -257,6 +257,23 @@ private slots:
         QVERIFY(config::parseConfigFile(updated) == valuesOf({}));
     }
 
+    // A header without its "]" ends at its line: the keys below it stay keys, and saving
+    // again changes nothing (the unclosed header once swallowed the next line into its name
+    // and every save added a line).
+    void anUnclosedSectionHeaderEndsAtItsLine()
+    {
+        const QByteArray existing = "[Kunde]\nName=A\n[Notiz \r\nSeriennummer=4711\n[LED\nrot_von=4500\n";
+        QCOMPARE(config::parseConfigFile(existing).redLower, 4500.0);
+        const QByteArray saved = config::updatedConfigFile(existing, valuesOf({}));
+        const QStringList lines = QString::fromUtf8(saved).split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(0, 5), (QStringList{"[Kunde]", "Name=A", "[Notiz]", "Seriennummer=4711", "[LED]"}));
+        QCOMPARE(config::updatedConfigFile(saved, valuesOf({})), saved);
+        QVERIFY(config::parseConfigFile(saved) == valuesOf({}));
+        // A carriage return ends the header's line as well.
+        const QByteArray split = config::updatedConfigFile("[Kunde\r]\nName=A\n", valuesOf({}));
+        QCOMPARE(config::updatedConfigFile(split, valuesOf({})), split);
+    }
+
     void unreadableFilesSayWhy_data()
     {
         QTest::addColumn<QString>("kind");

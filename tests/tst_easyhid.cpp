@@ -321,9 +321,10 @@ private slots:
     {
         ScriptedHidApi api;
         api.plug();
+        // Declared before the link: stopping the link at the end notifies once more.
+        int closedAtNotification = -1;
         TEasyHID link(api);
         configure(link);
-        int closedAtNotification = -1;
         QObject::connect(&link, &TEasyHID::OnConnectionEvent, &link, [&](bool connected) {
             if (!connected && api.openCalls() > 0)
                 closedAtNotification = api.closeCount();

@@ -251,6 +251,9 @@ private slots:
         AppWindows windows(device);
         TForm1& form = windows.Form1();
         QTRY_VERIFY_WITH_TIMEOUT(form.EasyHID1->IsConnected(), 5000);
+        // The start-up refresh logs a line of its own; on a slow machine it could come
+        // between the clearing and the unplug.
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(form, "StartTimer")->isActive(), 5000);
         QTest::mouseClick(child<QPushButton>(form, "BtnClear"), Qt::LeftButton);
         QCOMPARE(child<LogView>(form, "Memo_Log")->toPlainText(), QString());
         device.unplug();

@@ -102,6 +102,34 @@ std::optional<double> valueOf(const QString& text, double*)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+// A section header ends at its line ("\n" or "\r"). SimpleIni reads a "[" without its "]"
+// on to the next "]", lines further down, and writes that name back with the line break in
+// it: the keys in between vanish into the name and every save added a line. Such a header
+// is closed where its line ends.
+QByteArray withSectionHeadersClosed(const QByteArray& content)
+{
+    QByteArray out;
+    out.reserve(content.size() + 16);
+    bool lineStart = true;  // nothing but blanks since the line began
+    bool inHeader = false;
+    for (const char c : content) {
+        const bool lineEnd = c == '\n' || c == '\r';
+        if (inHeader && lineEnd) {
+            out += ']';
+            inHeader = false;
+        } else if (inHeader && c == ']') {
+            inHeader = false;
+        } else if (lineStart && c == '[') {
+            inHeader = true;
+        }
+        out += c;
+        lineStart = lineEnd || (lineStart && (c == ' ' || c == '\t'));
+    }
+    if (inHeader)
+        out += ']';
+    return out;
+}
+
 // SimpleIni writes a blank line between sections, and a file saved elsewhere may bring
 // carriage returns; the file is plain lines ending in "\n".
 QByteArray withoutBlankLines(const std::string& text)
@@ -190,7 +218,8 @@ ConfigFileValues parseConfigFile(const QByteArray& content)
 {
     CSimpleIniA ini(true);
     ConfigFileValues values;
-    if (ini.LoadData(content.constData(), static_cast<size_t>(content.size())) < 0)
+    const QByteArray text = withSectionHeadersClosed(content);
+    if (ini.LoadData(text.constData(), static_cast<size_t>(text.size())) < 0)
         return values;
     for (const Key& key : kKeys) {
         const char* raw = ini.GetValue(key.section, key.name, nullptr);
@@ -212,8 +241,10 @@ QByteArray updatedConfigFile(const QByteArray& existing, const ConfigFileValues&
 {
     CSimpleIniA ini(true);
     ini.SetSpaces(false);
-    if (!existing.isEmpty())
-        ini.LoadData(existing.constData(), static_cast<size_t>(existing.size()));
+    if (!existing.isEmpty()) {
+        const QByteArray text = withSectionHeadersClosed(existing);
+        ini.LoadData(text.constData(), static_cast<size_t>(text.size()));
+    }
     for (const Key& key : kKeys) {
         const QString text =
             std::visit([&values](auto member) { return textOf(values.*member); }, key.field);
