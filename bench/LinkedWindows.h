@@ -8,14 +8,12 @@
 #include "app/TForm1.h"
 #include "hid/EasyHID.h"
 #include "sim/SimulatedTransmitter.h"
+#include "TestHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,19 +34,9 @@ inline void quietOffscreenPlatform()
         });
 }
 
-// Set up before the windows: they read their preferences while being created.
-class TemporaryPreferences {
-public:
-    TemporaryPreferences()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_.path());
-    }
-
-private:
-    QTemporaryDir home_;
-};
+// Set up before the windows: they read their preferences while being created. The same
+// temporary home the tests use.
+using TemporaryPreferences = TestHome;
 
 // The threads of this process, as the kernel lists them.
 inline int threadCount()
