@@ -35,6 +35,7 @@ expected=(
     ./usr/share/icons/hicolor/scalable/apps/korvax-led.svg
     ./usr/share/mime/packages/korvax-led.xml
     ./usr/share/man/man1/korvax-led.1.gz
+    ./usr/share/man/man1/korvax-led-cli.1.gz
     ./usr/share/doc/korvax-led/copyright
 )
 if [ -d "$source/languages" ]; then
