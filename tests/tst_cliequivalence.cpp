@@ -138,9 +138,16 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern_data()
     // so nothing is pushed and the lower point travels as read.
     QTest::newRow("pushed or not, off the grid")
         << storedOf(frameWith(defaults, {{15, 49804}, {19, 49900}}));
-    // Sounder 0,50..0,50 µS with ZK 001 in "10µS": the upper point moves up by 0,1.
+    // Red 0,50..0,50 µS with ZK 001 in "10µS": the upper point moves up by 0,1.
     QTest::newRow("pushed, two decimals")
-        << storedOf(frameWith(tenMicro, {{32, 500 * 100 / 100}, {36, 500 * 100 / 100}}));
+        << storedOf(frameWith(tenMicro, {{15, 500}, {19, 500}}));
+    // Relay 1685,5..1694,5 µS: halves of the whole units the frame carries them in.
+    QTest::newRow("relay between whole units")
+        << storedOf(frameWith(defaults, {{43, 16855}, {47, 16945}}));
+    // Sounder 0,5..1,5 µS with ZK 001 in "10µS": halves again, though the edits show two
+    // decimals.
+    QTest::newRow("sounder between whole units, two decimals")
+        << storedOf(frameWith(tenMicro, {{32, 500}, {36, 1500}}));
     DeviceSettings temperature = tenMicro;
     temperature.CB_relias_quelle = 1;
     temperature.FloatSpinEdit_relais_min = 20;

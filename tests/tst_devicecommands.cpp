@@ -548,6 +548,73 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_r_min->value(), 2.0);
     }
 
+    // The frame carries the sounder and relay points in whole units, a device may hold a
+    // count between two. Such a point is read as the whole unit "Schreiben" sends: the
+    // edit shows what goes back, its pair keeps the least span by that value, and the
+    // frame built after the read loads back into the same frame.
+    void pointsBetweenWholeUnitsAreReadAsTheFrameCarriesThem_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<qint64>("relayMin");
+        QTest::addColumn<qint64>("relayMax");
+        QTest::addColumn<qint64>("piezoMin");
+        QTest::addColumn<qint64>("piezoMax");
+        QTest::addColumn<QList<double>>("shown");  // relay lower, upper, sounder lower, upper
+
+        // Seen by fuzzing: the lower count far beyond the limit, the upper 1694,5 µS. It
+        // showed as 1695 and pushed the lower point to 1685, but went back as 1694.
+        QTest::newRow("5.000 µS, upper on a half") << 5 << qint64(0x20657079) << qint64(16945)
+                                                   << qint64(10000) << qint64(20000)
+                                                   << QList<double>{1684, 1694, 1000, 2000};
+        QTest::newRow("5.000 µS, halves to the even unit")
+            << 5 << qint64(10015) << qint64(20005) << qint64(10025) << qint64(20035)
+            << QList<double>{1002, 2000, 1002, 2004};
+        // One decimal: shown as 449,6 and 450,5 the pair was 0,9 apart and went back as
+        // 450 and 450.
+        QTest::newRow("500 µS, the pair across a half")
+            << k500uS << qint64(4496) << qint64(4505) << qint64(4505) << qint64(4514)
+            << QList<double>{449, 450, 450, 451};
+        QTest::newRow("10 mS, whole mS") << k10mS << qint64(15000) << qint64(25001)
+                                         << qint64(4999) << qint64(55000)
+                                         << QList<double>{2, 3, 0, 6};
+    }
+
+    void pointsBetweenWholeUnitsAreReadAsTheFrameCarriesThem()
+    {
+        QFETCH(int, range);
+        QFETCH(qint64, relayMin);
+        QFETCH(qint64, relayMax);
+        QFETCH(qint64, piezoMin);
+        QFETCH(qint64, piezoMax);
+        QFETCH(QList<double>, shown);
+        Window w;
+        SettingsPages& p = w.pages;
+        protocol::HidReport frame = frameOf(inRange(range));
+        frametest::putLe32(frame, 43, relayMin);
+        frametest::putLe32(frame, 47, relayMax);
+        frametest::putLe32(frame, 32, piezoMin);
+        frametest::putLe32(frame, 36, piezoMax);
+        w.form.LoadConfigFrame(frame);
+
+        const config::FloatSpinEdit* edits[] = {p.FloatSpinEdit_relais_min, p.FloatSpinEdit_relais_max,
+                                                p.FloatSpinEdit_piezo_min, p.FloatSpinEdit_piezo_max};
+        const int positions[] = {43, 47, 32, 36};
+        const std::optional<protocol::HidReport> first = w.form.buildConfigFrame();
+        QVERIFY(first);
+        const double perUnit = config::ActiveRange.nanoSiemensPerUnit / 100.0
+                               * protocol::cellFactor(p.cellConstantSelection());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(edits[i]->value(), shown[i]);
+            QCOMPARE(edits[i]->text(), edits[i]->locale().toString(shown[i], 'f', edits[i]->decimals()));
+            QCOMPARE(frametest::le32(*first, positions[i]), qint32(shown[i] * perUnit));
+        }
+
+        w.form.LoadConfigFrame(*first);
+        const std::optional<protocol::HidReport> second = w.form.buildConfigFrame();
+        QVERIFY(second);
+        QCOMPARE(frametest::asBytes(*second).toHex(' '), frametest::asBytes(*first).toHex(' '));
+    }
+
 private:
     // Settings that differ from `settings` in every field.
     static config::DeviceSettings differentFrom(const config::DeviceSettings& settings)

@@ -51,6 +51,10 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
         return protocol::FromDeviceValue(n, ActiveRange.nanoSiemensPerUnit,
                                          protocol::cellFactor(pages.cellConstantSelection()));
     };
+    const auto fromDeviceWhole = [&pages](qint32 n) {
+        return protocol::FromDeviceWholeValue(n, ActiveRange.nanoSiemensPerUnit,
+                                              protocol::cellFactor(pages.cellConstantSelection()));
+    };
     const auto logValue = [&log](const char* text, qint32 n) {
         log(QString::fromUtf8(text) + QString::number(n));
     };
@@ -67,9 +71,9 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     pages.cbPiezoAktiv->setChecked(frame.piezoActive);
     pages.cb_piezo_alarm->setChecked(frame.piezoAlarm);
     logValue("Piezo min in 1/10 µS: ", frame.piezoMin);
-    pages.FloatSpinEdit_piezo_min->loadValue(fromDevice(frame.piezoMin));
+    pages.FloatSpinEdit_piezo_min->loadValue(fromDeviceWhole(frame.piezoMin));
     logValue("Piezo max in 1/10 µS: ", frame.piezoMax);
-    pages.FloatSpinEdit_piezo_max->loadValue(fromDevice(frame.piezoMax));
+    pages.FloatSpinEdit_piezo_max->loadValue(fromDeviceWhole(frame.piezoMax));
     pages.edit_piezo_verz_ein->setText(QString::number(frame.piezoDelayOn));
     pages.edit_piezo_verz_aus->setText(QString::number(frame.piezoDelayOff));
 
@@ -81,9 +85,9 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     selectItem(pages.CB_relais_funktion, frame.relayFunctionCode);
     pages.CB_Relais_Invert->setChecked(frame.relayInvert);
     logValue("Relais min in 1/10 µS: ", frame.relayMin);
-    pages.FloatSpinEdit_relais_min->loadValue(fromDevice(frame.relayMin));
+    pages.FloatSpinEdit_relais_min->loadValue(fromDeviceWhole(frame.relayMin));
     logValue("Relais max in 1/10 µS: ", frame.relayMax);
-    pages.FloatSpinEdit_relais_max->loadValue(fromDevice(frame.relayMax));
+    pages.FloatSpinEdit_relais_max->loadValue(fromDeviceWhole(frame.relayMax));
     pages.edit_relais_verz_ein->setText(QString::number(frame.relayDelayOn));
     pages.edit_relais_verz_aus->setText(QString::number(frame.relayDelayOff));
 

@@ -186,6 +186,10 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
         return protocol::FromDeviceValue(n, range_.nanoSiemensPerUnit,
                                          protocol::cellFactor(cellConstantSelection()));
     };
+    const auto fromDeviceWhole = [this](qint32 n) {
+        return protocol::FromDeviceWholeValue(n, range_.nanoSiemensPerUnit,
+                                              protocol::cellFactor(cellConstantSelection()));
+    };
     point(RedMin).loadValue(fromDevice(frame.redMin));
     point(RedMax).loadValue(fromDevice(frame.redMax));
     point(GreenMin).loadValue(fromDevice(frame.greenMin));
@@ -193,8 +197,8 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
 
     piezoActive_ = frame.piezoActive;
     piezoAlarm_ = frame.piezoAlarm;
-    point(PiezoMin).loadValue(fromDevice(frame.piezoMin));
-    point(PiezoMax).loadValue(fromDevice(frame.piezoMax));
+    point(PiezoMin).loadValue(fromDeviceWhole(frame.piezoMin));
+    point(PiezoMax).loadValue(fromDeviceWhole(frame.piezoMax));
     delays_[PiezoOn] = QString::number(frame.piezoDelayOn);
     delays_[PiezoOff] = QString::number(frame.piezoDelayOff);
 
@@ -203,8 +207,8 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     applyRelayLimits();
     selectListItem(relayFunction_, frame.relayFunctionCode);
     setRelayInvert(frame.relayInvert);
-    point(RelayMin).loadValue(fromDevice(frame.relayMin));
-    point(RelayMax).loadValue(fromDevice(frame.relayMax));
+    point(RelayMin).loadValue(fromDeviceWhole(frame.relayMin));
+    point(RelayMax).loadValue(fromDeviceWhole(frame.relayMax));
     delays_[RelayOn] = QString::number(frame.relayDelayOn);
     delays_[RelayOff] = QString::number(frame.relayDelayOff);
 

@@ -121,6 +121,11 @@ double FromDeviceValue(qint32 n, int nanoSiemensPerUnit, int cellFactor)
     return scaled / nanoSiemensPerUnit / 10 / cellFactor;
 }
 
+double FromDeviceWholeValue(qint32 n, int nanoSiemensPerUnit, int cellFactor)
+{
+    return roundHalfEven(FromDeviceValue(n, nanoSiemensPerUnit, cellFactor));
+}
+
 std::optional<quint8> delayByte(const QString& text)
 {
     const QString digits = text.trimmed();

@@ -49,6 +49,11 @@ double roundHalfEven(double value);
 qint64 ToDeviceValue(double x, int nanoSiemensPerUnit, int cellFactor);
 // A device value -> value per cm in the range unit. 0 for a range without unit.
 double FromDeviceValue(qint32 n, int nanoSiemensPerUnit, int cellFactor);
+// The same for a sounder or relay point. The frame carries those in whole range units,
+// so a count between two units is read as the whole unit a frame would send back; read
+// as it stands, the edits would show, and keep their pairs apart by, a value that
+// "Schreiben" does not send.
+double FromDeviceWholeValue(qint32 n, int nanoSiemensPerUnit, int cellFactor);
 
 inline constexpr unsigned char kConfigSizeByte = 0x3A;
 inline constexpr unsigned char kWriteCommand = 'W';
