@@ -112,6 +112,7 @@ private slots:
     void aFileRefusedExitsFive();
     void aDifferenceAfterWritingExitsSix();
     void monitorPrintsLiveLinesAndCsvRows();
+    void monitorTakesItsReferenceFromCheckedAnswersOnly();
     void traceHoldsEveryReportOfAWrite();
     void aTraceThatCannotBeWrittenIsSaidAndTheCommandGoesOn();
 };
@@ -420,6 +421,35 @@ void TestCli::monitorPrintsLiveLinesAndCsvRows()
     const CliResult stopped = runCli(transmitter, {"monitor"});
     QCOMPARE(stopped.exitCode, 0);
     QVERIFY(!stopped.out.isEmpty());
+}
+
+// A measurement answer of `length` naming the configuration checksum 0xBEEF, the live
+// values all zero.
+static QByteArray measurementNamingBeef(int length)
+{
+    return QByteArray("C", 1) + char(length) + QByteArray("\0M\x01\x01\xEF\xBE", 6);
+}
+
+// The first measurement that passes every check gives the reference checksum; one that
+// fails a check gives none. A later change of the checksum is said once, and the newer
+// checksum becomes the reference.
+void TestCli::monitorTakesItsReferenceFromCheckedAnswersOnly()
+{
+    SimulatedTransmitter transmitter;
+    // Waiting before anything is asked: a measurement one byte short.
+    transmitter.queueInputReport(measurementNamingBeef(28));
+    const CliResult shortFirst = runCli(transmitter, {"monitor", "--count", "2"});
+    QCOMPARE(shortFirst.exitCode, 0);
+    QVERIFY2(shortFirst.err.isEmpty(), shortFirst.err.constData());
+    QCOMPARE(QString::fromUtf8(shortFirst.out).split('\n', Qt::SkipEmptyParts).size(), 2);
+
+    transmitter.queueInputReport(measurementNamingBeef(29));
+    const CliResult changed = runCli(transmitter, {"monitor", "--count", "2"});
+    QCOMPARE(changed.exitCode, 0);
+    const QString said = QString::fromUtf8(changed.err);
+    QCOMPARE(said.count(QStringLiteral("Die Konfiguration im Transmitter hat sich geändert")), 1);
+    QVERIFY2(said.contains(QStringLiteral("vorher BEEF")), qPrintable(said));
+    QCOMPARE(QString::fromUtf8(changed.out).split('\n', Qt::SkipEmptyParts).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

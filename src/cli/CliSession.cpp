@@ -11,9 +11,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kMeasurementKind = 'M';
-constexpr int kAnswerStart = 'C';
-
 // The window's messages join their parts with a carriage return; a terminal wants lines.
 QString asLines(QString message)
 {
@@ -76,11 +73,6 @@ int CliSession::connectDevice()
 
 void CliSession::handleReport(const protocol::HidReport& report)
 {
-    if (report[0] == kAnswerStart && report[3] == kMeasurementKind) {
-        lastChecksum_ = quint16(report[6] | (report[7] << 8));
-        if (!referenceChecksum_)
-            referenceChecksum_ = lastChecksum_;
-    }
     answers_.handle(report.data(), *this);
 }
 
@@ -164,13 +156,17 @@ bool CliSession::takeConfigForComparison(const protocol::HidReport& answer)
     return true;
 }
 
-// Only the checksum bytes of the reference frame are compared.
+// Asked for a measurement that passed every check: the first one's configuration
+// checksum is the reference. Only the checksum bytes of the reference frame are compared.
 std::optional<protocol::HidReport> CliSession::referenceFrame()
 {
+    const QByteArray& answer = answers_.ReceivedFrame();
+    lastChecksum_ = quint16(quint8(answer.at(6)) | (quint8(answer.at(7)) << 8));
+    if (!referenceChecksum_)
+        referenceChecksum_ = lastChecksum_;
     protocol::HidReport reference{};
-    const quint16 checksum = referenceChecksum_.value_or(lastChecksum_);
-    reference[protocol::kChecksumLow] = quint8(checksum & 0xFF);
-    reference[protocol::kChecksumHigh] = quint8(checksum >> 8);
+    reference[protocol::kChecksumLow] = quint8(*referenceChecksum_ & 0xFF);
+    reference[protocol::kChecksumHigh] = quint8(*referenceChecksum_ >> 8);
     return reference;
 }
 
@@ -178,7 +174,7 @@ void CliSession::showMismatchWarning()
 {
     say(QStringLiteral("Die Konfiguration im Transmitter hat sich geändert (Prüfsumme %1, "
                        "vorher %2).")
-            .arg(protocol::hex4(lastChecksum_), protocol::hex4(referenceChecksum_.value_or(0))));
+            .arg(protocol::hex4(lastChecksum_), protocol::hex4(*referenceChecksum_)));
     referenceChecksum_ = lastChecksum_;
 }
 

@@ -43,16 +43,15 @@ public:
     CliLink& link() { return link_; }
     const CliOptions& options() const { return options_; }
     QIODevice& out() { return out_; }
-    QIODevice& err() { return err_; }
     void say(const QString& message) { print(err_, message + QLatin1Char('\n')); }
 
     // Measurements: every checked answer goes to onLive. The configuration checksum of
     // the first one is the reference; an answer that names another says so once and
     // becomes the reference.
     std::function<void(const protocol::LiveValues&)> onLive;
-    void handleReport(const protocol::HidReport& report);
 
 private:
+    void handleReport(const protocol::HidReport& report);
     void startTrace(const QString& path);
     int awaitAnswer(const protocol::HidReport& request, const std::function<bool()>& done);
 
