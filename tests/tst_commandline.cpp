@@ -151,6 +151,15 @@ private slots:
                    a.simulate = true;
                    a.usageError = "Missing value after '--trace'.";
                });
+        QTest::newRow("trace= without file")
+            << QStringList{"--trace=", "--simulate"}
+            << with([](auto& a) {
+                   a.simulate = true;
+                   a.usageError = "Missing value after '--trace'.";
+               });
+        QTest::newRow("screenshot, an empty file name")
+            << QStringList{"--screenshot", ""}
+            << with([](auto& a) { a.usageError = "Missing value after '--screenshot'."; });
     }
 
     void startArgumentsAreRead()

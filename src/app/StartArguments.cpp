@@ -17,7 +17,8 @@ bool namesConfigFile(const QString& path)
 }
 
 // `--name VALUE` or `--name=VALUE` at `i` into `value` (`i` then at the last argument
-// taken); false when the argument is another one.
+// taken); false when the argument is another one. A file name is never empty: "--name="
+// would otherwise quietly do nothing.
 bool takesValue(const QStringList& arguments, qsizetype& i, const QString& name, QString& value,
                 QString& usageError)
 {
@@ -25,15 +26,14 @@ bool takesValue(const QStringList& arguments, qsizetype& i, const QString& name,
     if (argument == name) {
         if (i + 1 < arguments.size())
             value = arguments.at(++i);
-        else
-            usageError = QStringLiteral("Missing value after '%1'.").arg(name);
-        return true;
-    }
-    if (argument.startsWith(name + QLatin1Char('='))) {
+    } else if (argument.startsWith(name + QLatin1Char('='))) {
         value = argument.mid(name.size() + 1);
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    if (value.isEmpty())
+        usageError = QStringLiteral("Missing value after '%1'.").arg(name);
+    return true;
 }
 
 }  // namespace
