@@ -2,6 +2,7 @@
 
 #include "app/MessageCatalogue.h"
 #include "app/TForm1.h"
+#include "config/FieldProblem.h"
 #include "config/SettingsPages.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
@@ -78,7 +79,7 @@ std::optional<protocol::HidReport> Form1Answers::referenceFrame()
         return frame;
     }
     const QString line = msg::rs(msg::rsmesswerteverworfen)
-        + config::SettingsPages::invalidFieldProblem(invalidField);
+        + config::invalidFieldProblem(invalidField);
     if (form_.livePage_->showDroppedMeasurement(line))
         logLine(line);
     return frame;

@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
+#include "config/FieldProblem.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "protocol/ConfigComparison.h"
@@ -35,7 +36,7 @@ void TForm1::Mitdateivergleichen1Click()
     const protocol::FrameBuild file =
         protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich));
     if (!file.report) {
-        showError(config::SettingsPages::invalidFieldProblem(file.invalidField));
+        showError(config::invalidFieldProblem(file.invalidField));
         return;
     }
     showComparison(*file.report, true);
@@ -46,7 +47,7 @@ bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile)
     const protocol::FrameBuild shown =
         protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
     if (!shown.report) {
-        showError(config::SettingsPages::invalidFieldProblem(shown.invalidField));
+        showError(config::invalidFieldProblem(shown.invalidField));
         return false;
     }
     auto* window = new CompareWindow(

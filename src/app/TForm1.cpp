@@ -13,10 +13,12 @@
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFileActions.h"
 #include "config/ConfigFrameLoader.h"
+#include "config/FieldProblem.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "config/TranslatedLists.h"
 #include "protocol/ConfigFrame.h"
+#include "protocol/HidReport.h"
 #include "tools/ReportCommands.h"
 #include "tools/ReportInputsFromPages.h"
 #include "tools/ShowWindow.h"
@@ -57,8 +59,6 @@ constexpr int kGroupBox7Height = 76;
 constexpr int kLogLineLimit = 50000;
 constexpr int kStatusPanelWidths[4] = {10, 200, 100, 250};
 
-constexpr unsigned short kTransmitterVid = 58039;  // 0xE2B7
-constexpr unsigned short kTransmitterPid = 9;
 
 using ui::named;
 
@@ -70,8 +70,8 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
 
     EasyHID1 = named(new hid::TEasyHID(api, this), "EasyHID1");
     EasyHID1->OutputReportByteLength = 64;
-    EasyHID1->USBSettings().VID = kTransmitterVid;
-    EasyHID1->USBSettings().PID = kTransmitterPid;
+    EasyHID1->USBSettings().VID = protocol::kTransmitterVendorId;
+    EasyHID1->USBSettings().PID = protocol::kTransmitterProductId;
     connect(EasyHID1, &hid::TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
     connect(EasyHID1, &hid::TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
     connect(EasyHID1, &hid::TEasyHID::OnOpenRefused, this, &TForm1::EasyHID1OpenRefused);
@@ -658,7 +658,7 @@ void TForm1::BtnSchreibenClick()
     const protocol::FrameBuild frame =
         protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
     if (!frame.report) {
-        showError(config::SettingsPages::invalidFieldMessage(frame.invalidField));
+        showError(config::invalidFieldMessage(frame.invalidField));
         return;
     }
     compareNextAnswer_ = false;

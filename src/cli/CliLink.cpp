@@ -11,8 +11,8 @@ namespace cli {
 
 CliLink::CliLink(hid::HidApi& api) : link_(api)
 {
-    link_.USBSettings().VID = kTransmitterVid;
-    link_.USBSettings().PID = kTransmitterPid;
+    link_.USBSettings().VID = protocol::kTransmitterVendorId;
+    link_.USBSettings().PID = protocol::kTransmitterProductId;
     connect(&link_, &hid::TEasyHID::OnRecvData, this,
             [this](const unsigned char* data, qint64 length) {
                 protocol::HidReport report{};

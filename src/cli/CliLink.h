@@ -20,9 +20,6 @@ namespace cli {
 class CliLink : public QObject {
     Q_OBJECT
 public:
-    static constexpr unsigned short kTransmitterVid = 0xE2B7;
-    static constexpr unsigned short kTransmitterPid = 9;
-
     // `api` must outlive the link.
     explicit CliLink(hid::HidApi& api);
     ~CliLink() override;

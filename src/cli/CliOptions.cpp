@@ -64,6 +64,13 @@ CliOptions parseCliArguments(const QStringList& arguments)
             }
             return arguments.at(++i);
         };
+        // A file name after `shown`: never empty.
+        const auto takeFileName = [&](QString& file, const char* shown) {
+            if (const auto text = takeValue())
+                file = *text;
+            if (file.isEmpty())
+                fail(QStringLiteral("Der Option %1 fehlt ihr Dateiname.").arg(QLatin1String(shown)));
+        };
         const auto noValue = [&] {
             if (hasValue)
                 fail(QStringLiteral("Die Option %1 nimmt keinen Wert.").arg(argument));
@@ -91,10 +98,7 @@ CliOptions parseCliArguments(const QStringList& arguments)
                     o.answerTimeoutMs = o.findTimeoutMs = *ms;
             }
         } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
-            if (const auto text = takeValue())
-                o.outputFile = *text;
-            if (o.outputFile.isEmpty())
-                fail(QStringLiteral("Der Option -o fehlt ihr Dateiname."));
+            takeFileName(o.outputFile, "-o");
         } else if (argument == QLatin1String("--count")) {
             if (const auto text = takeValue()) {
                 bool ok = false;
@@ -104,15 +108,9 @@ CliOptions parseCliArguments(const QStringList& arguments)
                              .arg(*text));
             }
         } else if (argument == QLatin1String("--csv")) {
-            if (const auto text = takeValue())
-                o.csvFile = *text;
-            if (o.csvFile.isEmpty())
-                fail(QStringLiteral("Der Option --csv fehlt ihr Dateiname."));
+            takeFileName(o.csvFile, "--csv");
         } else if (argument == QLatin1String("--trace")) {
-            if (const auto text = takeValue())
-                o.traceFile = *text;
-            if (o.traceFile.isEmpty())
-                fail(QStringLiteral("Der Option --trace fehlt ihr Dateiname."));
+            takeFileName(o.traceFile, "--trace");
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             fail(QStringLiteral("Unbekannte Option: %1").arg(arguments.at(i)));
         } else {

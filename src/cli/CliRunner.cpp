@@ -12,8 +12,6 @@
 #include "protocol/ConfigComparison.h"
 #include "protocol/ConfigFrame.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,11 +19,6 @@
 namespace cli {
 
 namespace {
-
-QString fullName(const QString& fileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-}
 
 // The version answer is text up to its first zero byte; anything unprintable is shown as
 // a point, so no byte of the device can upset the terminal.
@@ -138,7 +131,7 @@ int runRead(CliSession& session)
         session.out().write(config::updatedConfigFile({}, *build.values));
         return kDone;
     }
-    const QString target = fullName(config::withConfigFileExtension(o.outputFile));
+    const QString target = config::absoluteFileName(config::withConfigFileExtension(o.outputFile));
     if (const std::optional<QString> error = config::writeConfigFile(target, *build.values)) {
         session.say(msg::rs(msg::rsspeichernfehler).arg(target, *error));
         return kFileRefused;
@@ -150,17 +143,13 @@ int runRead(CliSession& session)
 // The file with every check of "Öffnen", loaded into the settings; kDone or kFileRefused.
 int openFile(CliSession& session, const QString& path)
 {
-    const QString fileName = fullName(path);
-    const config::FileRead read = config::readConfigFile(fileName);
-    if (!read.content) {
-        session.say(config::unreadableFileMessage(fileName, read.error));
+    const QString fileName = config::absoluteFileName(path);
+    const config::CheckedConfigFile read = config::readCheckedConfigFile(fileName);
+    if (!read.values) {
+        session.say(read.refusal);
         return kFileRefused;
     }
-    const config::ConfigFileValues values = config::parseConfigFile(*read.content);
-    if (values.type != QLatin1String(config::kConfigFileType)) {
-        session.say(config::wrongDeviceMessage(values.type));
-        return kFileRefused;
-    }
+    const config::ConfigFileValues& values = *read.values;
     if (values.programVersion != GetProgramVersion())
         session.say(config::versionWarning(values.programVersion, GetProgramVersion()));
     session.settings().loadConfigFileValues(values);
@@ -174,8 +163,7 @@ int runWrite(CliSession& session)
         return result;
     const protocol::FrameBuild frame = session.settings().configFrame();
     if (!frame.report) {
-        session.say(config::invalidFieldProblem(frame.invalidField) + QLatin1Char('\n')
-                    + msg::rs(msg::rsnichtgesendet));
+        session.say(config::invalidFieldMessage(frame.invalidField));
         return kFileRefused;
     }
     if (const int result = session.connectDevice(); result != kDone)
@@ -190,7 +178,7 @@ int runWrite(CliSession& session)
         protocol::compareConfigFrames(readBack, *frame.report);
     if (comparison.differing == 0) {
         session.say(QStringLiteral("Konfiguration geschrieben und geprüft: %1")
-                        .arg(fullName(session.options().inputFile)));
+                        .arg(config::absoluteFileName(session.options().inputFile)));
         return kDone;
     }
     session.say(msg::rs(msg::rsvganzahl)

@@ -65,8 +65,8 @@ int CliSession::connectDevice()
         say(link_.refusal());
     else
         say(QStringLiteral("Kein Transmitter gefunden (USB %1:%2), %3 s gewartet.")
-                .arg(CliLink::kTransmitterVid, 4, 16, QLatin1Char('0'))
-                .arg(CliLink::kTransmitterPid, 4, 16, QLatin1Char('0'))
+                .arg(protocol::kTransmitterVendorId, 4, 16, QLatin1Char('0'))
+                .arg(protocol::kTransmitterProductId, 4, 16, QLatin1Char('0'))
                 .arg(numfmt::formatGeneral(options_.findTimeoutMs / 1000.0)));
     return kNoTransmitter;
 }

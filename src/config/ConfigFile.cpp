@@ -5,6 +5,7 @@
 #include "protocol/ConfigFrame.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -202,6 +203,11 @@ FileValuesBuild fileValuesOf(const DeviceSettings& s, const QString& programVers
     v.analogScale = s.CB_AnalogOut;
     result.values = v;
     return result;
+}
+
+QString absoluteFileName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
 QString withConfigFileExtension(const QString& fileName)

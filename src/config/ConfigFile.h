@@ -91,6 +91,10 @@ FileValuesBuild fileValuesOf(const DeviceSettings& settings, const QString& prog
 // as loading does.
 DeviceSettings settingsOfFile(const ConfigFileValues& values, const DeviceSettings& shown);
 
+// `fileName` as an absolute path in the platform's own separators, as the operator is
+// shown it.
+QString absoluteFileName(const QString& fileName);
+
 // `fileName` with ".zev" appended unless its extension (from the last point of the last
 // path component on) is exactly ".zev", case included.
 QString withConfigFileExtension(const QString& fileName);

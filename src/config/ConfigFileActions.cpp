@@ -5,11 +5,11 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigFileLoader.h"
 #include "config/ConfigFileMessages.h"
+#include "config/FieldProblem.h"
 #include "config/SettingsPages.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,11 +21,6 @@
 namespace config {
 
 namespace {
-
-QString fullName(const QString& fileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-}
 
 // Sees every drag over the application; those that carry a configuration file and point
 // at a widget of the window are taken, wherever on the window they point.
@@ -81,7 +76,7 @@ bool ConfigFileActions::saveAs(const QString& fileName)
 {
     // The relay-page rules run first, so the file holds the values they leave.
     w_.updatePanel(QStringLiteral("SaveAs"));
-    const QString target = fullName(withConfigFileExtension(fileName));
+    const QString target = absoluteFileName(withConfigFileExtension(fileName));
 
     FileValuesBuild build = fileValuesOf(w_.pages->readSettings(), GetProgramVersion());
     if (!build.values) {
@@ -110,17 +105,10 @@ void ConfigFileActions::openUnder()
 
 std::optional<ConfigFileValues> ConfigFileActions::readChecked(const QString& fileName) const
 {
-    const FileRead read = readConfigFile(fileName);
-    if (!read.content) {
-        w_.message(unreadableFileMessage(fileName, read.error));
-        return std::nullopt;
-    }
-    ConfigFileValues values = parseConfigFile(*read.content);
-    if (values.type != QLatin1String(kConfigFileType)) {
-        w_.message(wrongDeviceMessage(values.type));
-        return std::nullopt;
-    }
-    return values;
+    CheckedConfigFile read = readCheckedConfigFile(fileName);
+    if (!read.values)
+        w_.message(read.refusal);
+    return std::move(read.values);
 }
 
 std::optional<ConfigFileValues> ConfigFileActions::chooseForComparison() const
@@ -128,12 +116,12 @@ std::optional<ConfigFileValues> ConfigFileActions::chooseForComparison() const
     const QString fileName = runDialog(Dialog::Open);
     if (fileName.isEmpty())
         return std::nullopt;
-    return readChecked(fullName(fileName));
+    return readChecked(absoluteFileName(fileName));
 }
 
 bool ConfigFileActions::open(const QString& path)
 {
-    const QString fileName = fullName(path);
+    const QString fileName = absoluteFileName(path);
     const std::optional<ConfigFileValues> read = readChecked(fileName);
     if (!read)
         return false;
@@ -206,7 +194,7 @@ void ConfigFileActions::makeCurrent(const QString& fileName)
 
 QString ConfigFileActions::invalidDelayMessage(const QString& field) const
 {
-    return SettingsPages::invalidFieldProblem(field) + QLatin1Char('\n') +
+    return invalidFieldProblem(field) + QLatin1Char('\n') +
            msg::rs(msg::rsnichtgespeichert);
 }
 

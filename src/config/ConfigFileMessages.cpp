@@ -11,6 +11,17 @@ constexpr int kLongestTypeShown = 80;
 
 }  // namespace
 
+CheckedConfigFile readCheckedConfigFile(const QString& fileName)
+{
+    const FileRead read = readConfigFile(fileName);
+    if (!read.content)
+        return {std::nullopt, unreadableFileMessage(fileName, read.error)};
+    ConfigFileValues values = parseConfigFile(*read.content);
+    if (values.type != QLatin1String(kConfigFileType))
+        return {std::nullopt, wrongDeviceMessage(values.type)};
+    return {std::move(values), QString()};
+}
+
 QString wrongDeviceMessage(const QString& type)
 {
     QString shown = type;

@@ -2,7 +2,11 @@
 // What the checks of opening a configuration file tell the operator, in the language in
 // force: the window shows these in message boxes, the command-line tool on standard error.
 
+#include "config/ConfigFile.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace config {
 
@@ -12,6 +16,15 @@ QString wrongDeviceMessage(const QString& type);
 
 // A file that cannot be read at all: why, after the refusal's first line.
 QString unreadableFileMessage(const QString& fileName, const QString& error);
+
+// A configuration file read with the checks of "Öffnen": its values, or why it is refused
+// (it cannot be read, or it belongs to another device). A file of another program
+// version passes; versionWarning() says so.
+struct CheckedConfigFile {
+    std::optional<ConfigFileValues> values;
+    QString refusal;
+};
+CheckedConfigFile readCheckedConfigFile(const QString& fileName);
 
 // A file of another program version: four lines, loading goes on.
 QString versionWarning(const QString& fileVersion, const QString& programVersion);

@@ -46,14 +46,12 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     pages.FSE_ZK->loadValue(frame.zkTenths / 10.0);
 
     // Read range and cell constant afresh for every point: change handlers that run on
-    // the way may apply the range again.
-    const auto fromDevice = [&pages](qint32 n) {
-        return protocol::FromDeviceValue(n, ActiveRange.nanoSiemensPerUnit,
-                                         protocol::cellFactor(pages.cellConstantSelection()));
-    };
-    const auto fromDeviceWhole = [&pages](qint32 n) {
-        return protocol::FromDeviceWholeValue(n, ActiveRange.nanoSiemensPerUnit,
-                                              protocol::cellFactor(pages.cellConstantSelection()));
+    // the way may apply the range again. Sounder and relay points come as the whole units
+    // the frame carries them in.
+    const auto fromDevice = [&pages](qint32 n, bool wholeUnits = false) {
+        const auto convert = wholeUnits ? protocol::FromDeviceWholeValue : protocol::FromDeviceValue;
+        return convert(n, ActiveRange.nanoSiemensPerUnit,
+                       protocol::cellFactor(pages.cellConstantSelection()));
     };
     const auto logValue = [&log](const char* text, qint32 n) {
         log(QString::fromUtf8(text) + QString::number(n));
@@ -71,9 +69,9 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     pages.cbPiezoAktiv->setChecked(frame.piezoActive);
     pages.cb_piezo_alarm->setChecked(frame.piezoAlarm);
     logValue("Piezo min in 1/10 µS: ", frame.piezoMin);
-    pages.FloatSpinEdit_piezo_min->loadValue(fromDeviceWhole(frame.piezoMin));
+    pages.FloatSpinEdit_piezo_min->loadValue(fromDevice(frame.piezoMin, true));
     logValue("Piezo max in 1/10 µS: ", frame.piezoMax);
-    pages.FloatSpinEdit_piezo_max->loadValue(fromDeviceWhole(frame.piezoMax));
+    pages.FloatSpinEdit_piezo_max->loadValue(fromDevice(frame.piezoMax, true));
     pages.edit_piezo_verz_ein->setText(QString::number(frame.piezoDelayOn));
     pages.edit_piezo_verz_aus->setText(QString::number(frame.piezoDelayOff));
 
@@ -85,9 +83,9 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     selectItem(pages.CB_relais_funktion, frame.relayFunctionCode);
     pages.CB_Relais_Invert->setChecked(frame.relayInvert);
     logValue("Relais min in 1/10 µS: ", frame.relayMin);
-    pages.FloatSpinEdit_relais_min->loadValue(fromDeviceWhole(frame.relayMin));
+    pages.FloatSpinEdit_relais_min->loadValue(fromDevice(frame.relayMin, true));
     logValue("Relais max in 1/10 µS: ", frame.relayMax);
-    pages.FloatSpinEdit_relais_max->loadValue(fromDeviceWhole(frame.relayMax));
+    pages.FloatSpinEdit_relais_max->loadValue(fromDevice(frame.relayMax, true));
     pages.edit_relais_verz_ein->setText(QString::number(frame.relayDelayOn));
     pages.edit_relais_verz_aus->setText(QString::number(frame.relayDelayOff));
 

@@ -22,4 +22,9 @@ QString invalidFieldProblem(const QString& controlName)
     return msg::rs(msg::rseinstellungungueltig).arg(controlName);
 }
 
+QString invalidFieldMessage(const QString& controlName)
+{
+    return invalidFieldProblem(controlName) + QLatin1Char('\n') + msg::rs(msg::rsnichtgesendet);
+}
+
 }  // namespace config

@@ -8,5 +8,7 @@ namespace config {
 
 // `controlName` is the control's documented name (edit_relais_verz_ein, CB_Messbereich…).
 QString invalidFieldProblem(const QString& controlName);
+// The same, and that the configuration was not sent.
+QString invalidFieldMessage(const QString& controlName);
 
 }  // namespace config

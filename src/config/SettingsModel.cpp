@@ -181,14 +181,10 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     zk_.loadValue(frame.zkTenths / 10.0);
 
     // Range and cell constant afresh for every point: handlers on the way may apply the
-    // range again.
-    const auto fromDevice = [this](qint32 n) {
-        return protocol::FromDeviceValue(n, range_.nanoSiemensPerUnit,
-                                         protocol::cellFactor(cellConstantSelection()));
-    };
-    const auto fromDeviceWhole = [this](qint32 n) {
-        return protocol::FromDeviceWholeValue(n, range_.nanoSiemensPerUnit,
-                                              protocol::cellFactor(cellConstantSelection()));
+    // range again. Sounder and relay points come as the whole units the frame carries them in.
+    const auto fromDevice = [this](qint32 n, bool wholeUnits = false) {
+        const auto convert = wholeUnits ? protocol::FromDeviceWholeValue : protocol::FromDeviceValue;
+        return convert(n, range_.nanoSiemensPerUnit, protocol::cellFactor(cellConstantSelection()));
     };
     point(RedMin).loadValue(fromDevice(frame.redMin));
     point(RedMax).loadValue(fromDevice(frame.redMax));
@@ -197,8 +193,8 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
 
     piezoActive_ = frame.piezoActive;
     piezoAlarm_ = frame.piezoAlarm;
-    point(PiezoMin).loadValue(fromDeviceWhole(frame.piezoMin));
-    point(PiezoMax).loadValue(fromDeviceWhole(frame.piezoMax));
+    point(PiezoMin).loadValue(fromDevice(frame.piezoMin, true));
+    point(PiezoMax).loadValue(fromDevice(frame.piezoMax, true));
     delays_[PiezoOn] = QString::number(frame.piezoDelayOn);
     delays_[PiezoOff] = QString::number(frame.piezoDelayOff);
 
@@ -207,8 +203,8 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     applyRelayLimits();
     selectListItem(relayFunction_, frame.relayFunctionCode);
     setRelayInvert(frame.relayInvert);
-    point(RelayMin).loadValue(fromDeviceWhole(frame.relayMin));
-    point(RelayMax).loadValue(fromDeviceWhole(frame.relayMax));
+    point(RelayMin).loadValue(fromDevice(frame.relayMin, true));
+    point(RelayMax).loadValue(fromDevice(frame.relayMax, true));
     delays_[RelayOn] = QString::number(frame.relayDelayOn);
     delays_[RelayOff] = QString::number(frame.relayDelayOff);
 

@@ -43,7 +43,6 @@ public:
     void updatePanel();
 
     DeviceSettings settings() const;
-    const TActiveRange& activeRange() const { return range_; }
 
     // What "Speichern" writes: the refresh first, then the settings as file values, each
     // radio pair as its two buttons show it. Empty when a delay is no whole number 0..255.

@@ -1,7 +1,5 @@
 #include "config/SettingsPages.h"
 
-#include "app/MessageCatalogue.h"
-#include "config/FieldProblem.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "view/NamedWidgets.h"
@@ -434,16 +432,6 @@ DeviceSettings SettingsPages::readSettings() const
     s.CB_analog_quelle = CB_analog_quelle->currentIndex();
     s.CB_AnalogOut = CB_AnalogOut->currentIndex();
     return s;
-}
-
-QString SettingsPages::invalidFieldMessage(const QString& controlName)
-{
-    return invalidFieldProblem(controlName) + QLatin1Char('\n') + msg::rs(msg::rsnichtgesendet);
-}
-
-QString SettingsPages::invalidFieldProblem(const QString& controlName)
-{
-    return config::invalidFieldProblem(controlName);
 }
 
 }  // namespace config

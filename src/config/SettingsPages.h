@@ -37,12 +37,6 @@ public:
 
     DeviceSettings readSettings() const;
 
-    // What to tell the operator when the control `controlName` holds a value that the
-    // configuration frame cannot carry: the problem, and that nothing was sent.
-    static QString invalidFieldMessage(const QString& controlName);
-    // The problem alone, one sentence naming the field.
-    static QString invalidFieldProblem(const QString& controlName);
-
     // The cell constant as a number: 0, 1, 2 for "ZK 1", "ZK 01", "ZK 001"; when more than
     // one is checked the last wins, when none is checked -1.
     int cellConstantSelection() const;

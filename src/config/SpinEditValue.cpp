@@ -85,7 +85,7 @@ void SpinEditValue::setMaximum(double maximum)
 
 void SpinEditValue::loadValue(double value)
 {
-    const double kept = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+    const double kept = std::clamp(value, minimum_, maximum_);
     loaded_ = Loaded{kept, value_, decimals_};
     loading_ = true;
     setValue(kept);

@@ -22,6 +22,10 @@ using HidReport = std::array<unsigned char, 64>;
 
 inline constexpr unsigned char kStartByte = 'B';
 
+// The transmitter on the USB: vendor and product id.
+inline constexpr unsigned short kTransmitterVendorId = 0xE2B7;
+inline constexpr unsigned short kTransmitterProductId = 9;
+
 // Numbers in reports and answers are little-endian: least significant byte first.
 quint32 readLittleEndian(const HidReport& report, int at, int byteCount);
 void writeLittleEndian(HidReport& report, int at, quint32 value, int byteCount);

@@ -34,7 +34,6 @@ public:
     // touches at most columns + 1 of them.
     static ColumnGrid forWindow(qint64 spanMsecs, int columns);
 
-    qint64 width() const { return width_; }
     qint64 columnOf(qint64 msecs) const;
     qint64 startOf(qint64 column) const { return column * width_; }
     bool operator==(const ColumnGrid&) const = default;
@@ -58,8 +57,6 @@ public:
     explicit TrendDecimation(TrendQuantity quantity) : quantity_(quantity) {}
 
     void update(const TrendRing& ring, qint64 from, qint64 to, ColumnGrid grid);
-    // The next update rebuilds from scratch (the ring was cleared or rewritten).
-    void invalidate() { built_ = false; }
 
     std::vector<ChartSegment> segments() const;
     // The segments cut further at every `columnsPerPiece` columns of the grid, each piece
