@@ -101,15 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     HidReport frame{};
     std::copy_n(data, std::min<size_t>(size, 52), frame.begin() + 6);
-    load(answerWith(frame));
+    const HidReport answer = answerWith(frame);
+    load(answer);
     checkControlsWithinLimits();
+    // The answer reached the controls: a range it names is the one selected.
+    const int range = protocol::decodeConfigFrame(answer).rangeIndex;
+    const auto* ranges = window->form.findChild<QComboBox*>(QStringLiteral("CB_Messbereich"));
+    FUZZ_CHECK(ranges && (range >= ranges->count() || ranges->currentIndex() == range));
     const HidReport first = build();
 
     load(answerWith(first));
     checkControlsWithinLimits();
     const HidReport second = build();
     if (!std::equal(first.begin() + 4, first.begin() + 60, second.begin() + 4)) {
-        dump("answer", answerWith(frame));
+        dump("answer", answer);
         dump("first ", first);
         dump("second", second);
         FUZZ_CHECK(!"one round reaches a fixed point");

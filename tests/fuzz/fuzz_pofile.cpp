@@ -10,6 +10,7 @@
 #include "app/PoTranslator.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,14 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const po::Problem& problem : catalogue.problems)
         FUZZ_CHECK(problem.line >= 0 && problem.line <= lines);
 
-    // A plain entry (no context, no message key) translates that text in any window.
-    const lang::PoTranslator translator(catalogue);
+    // A plain entry (no context, no message key "unit.rs…") translates that text in any
+    // window; of two for the same text the later one counts.
+    const auto messageKey = [](const QString& key) {
+        const qsizetype point = key.indexOf(QLatin1Char('.'));
+        return point > 0 && key.mid(point + 1).startsWith(QLatin1String("rs"));
+    };
+    QHash<QString, QString> plain;
     for (const po::Entry& entry : catalogue.entries) {
-        const bool message = entry.context.contains(QLatin1Char('.'))
-            || std::any_of(entry.references.begin(), entry.references.end(),
-                           [](const QString& r) { return r.contains(QLatin1Char('.')); });
-        if (entry.context.isEmpty() && !message && !entry.id.contains(QChar(0)))
-            FUZZ_CHECK(!translator.translate("", entry.id.toUtf8().constData()).isEmpty());
+        const bool message = messageKey(entry.context)
+            || std::any_of(entry.references.begin(), entry.references.end(), messageKey);
+        if (entry.context.isEmpty() && !message)
+            plain.insert(entry.id, entry.translation);
+    }
+    const lang::PoTranslator translator(catalogue);
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it) {
+        // The translator is asked in UTF-8 up to the first zero: only texts that survive that.
+        const QByteArray asked = it.key().toUtf8();
+        if (it.key().contains(QChar(0)) || QString::fromUtf8(asked) != it.key())
+            continue;
+        FUZZ_CHECK(translator.translate("", asked.constData()) == it.value());
     }
     return 0;
 }

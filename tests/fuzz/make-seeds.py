@@ -6,6 +6,7 @@ the files from tests/fixtures and languages/; a few damaged variants of each sho
 fuzzers the checks. Run from anywhere; existing seeds of the same name are replaced, seeds
 kept from campaigns (crash-*) stay.
 """
+import os
 import pathlib
 import re
 
@@ -127,9 +128,11 @@ write("zevfile", "invalid-values.zev",
       b"Funktion=7\n[ANALOG1]\nScale=-1\n")
 write("zevfile", "empty.zev", b"")
 
-# pofile: catalogues.
+# pofile: the shipped catalogues, linked so that the seeds follow them, and a damaged one.
 for po in sorted((top / "languages").glob("*.po")):
-    write("pofile", po.name, po.read_bytes())
+    link = here / "corpus" / "pofile" / po.name
+    link.unlink(missing_ok=True)
+    link.symlink_to(os.path.relpath(po, link.parent))
 write("pofile", "damaged.po",
       b'\xef\xbb\xbfmsgid "ohne Ende\r\nmsgstr "x"\r\n\r\n#, fuzzy\nmsgid "a"\nmsgstr "b"\n\n'
       b'msgid "Eins"\nmsgid_plural "Viele"\nmsgstr[0] "one"\nmsgstr[1] "many"\n\n'
