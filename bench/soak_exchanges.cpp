@@ -496,7 +496,10 @@ private:
                                 || (expect == Expect::Mismatch && outcome == Outcome::Mismatch);
         if (!asExpected)
             anomaly(QStringLiteral("%1 ended in %2").arg(what, name(outcome)));
-        // One command, one answer: a second report would be a second outcome.
+        // One command, one answer: a second report would be a second outcome. A duplicate
+        // comes an answer delay after the first; wait for it here, or it would be counted
+        // against the next exchange.
+        link_.run(2 * kAnswerDelayMs);
         if (link_.reports() - before > 1)
             anomaly(QStringLiteral("%1 brought %2 reports").arg(what).arg(link_.reports() - before));
         if (outcome == Outcome::Finish && e != Exchange::Measure)

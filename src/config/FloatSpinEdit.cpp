@@ -32,31 +32,24 @@ FloatSpinEdit::FloatSpinEdit(const char* name, double minimum, double maximum, d
     setRange(minimum, maximum);
     setValue(value);
     // Connected before anybody else: the first change a load makes is what it shows.
-    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double shown) {
-        if (loading_ && loaded_)
-            loaded_->shown = shown;
-        loading_ = false;
-    });
+    connect(this, &QDoubleSpinBox::valueChanged, this,
+            [this](double shown) { loaded_.shownChanged(shown); });
     // Whatever the operator types is taken as shown.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { loaded_.reset(); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { loaded_.forget(); });
 }
 
 void FloatSpinEdit::loadValue(double value)
 {
     const double kept = qBound(minimum(), value, maximum());
     // In place before setValue(), so change handlers that read the setting see it already.
-    loaded_ = Loaded{kept, this->value(), decimals()};
-    loading_ = true;
+    loaded_.begin(kept, this->value(), decimals());
     setValue(kept);
-    loading_ = false;
+    loaded_.end();
 }
 
 double FloatSpinEdit::settingValue() const
 {
-    const double shown = value();
-    if (loaded_ && loaded_->shown == shown && loaded_->decimals == decimals())
-        return qBound(minimum(), loaded_->value, maximum());
-    return shown;
+    return loaded_.setting(value(), decimals(), minimum(), maximum());
 }
 
 QValidator::State FloatSpinEdit::validate(QString& input, int& position) const
@@ -71,7 +64,7 @@ QValidator::State FloatSpinEdit::validate(QString& input, int& position) const
 
 void FloatSpinEdit::stepBy(int steps)
 {
-    loaded_.reset();
+    loaded_.forget();
     QDoubleSpinBox::stepBy(steps);
 }
 

@@ -11,10 +11,11 @@
 // both. None ever reads a separator as grouping, which would multiply the number by ten
 // or a thousand.
 
+#include "config/LoadedValue.h"
+
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
-#include <optional>
 
 namespace config {
 
@@ -41,13 +42,7 @@ protected:
     void stepBy(int steps) override;
 
 private:
-    struct Loaded {
-        double value;
-        double shown;
-        int decimals;
-    };
-    std::optional<Loaded> loaded_;
-    bool loading_ = false;
+    LoadedValue loaded_;
 };
 
 // A whole-number spin edit in the program's number format.

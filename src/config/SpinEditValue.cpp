@@ -35,11 +35,8 @@ void SpinEditValue::assign(double value)
     value_ = bounded(value);
     if (old == value_)
         return;
-    // The first listener of the window's edit: the first change a load makes is what it
-    // shows.
-    if (loading_ && loaded_)
-        loaded_->shown = value_;
-    loading_ = false;
+    // The first listener of the window's edit.
+    loaded_.shownChanged(value_);
     if (changed)
         changed();
 }
@@ -86,17 +83,14 @@ void SpinEditValue::setMaximum(double maximum)
 void SpinEditValue::loadValue(double value)
 {
     const double kept = std::clamp(value, minimum_, maximum_);
-    loaded_ = Loaded{kept, value_, decimals_};
-    loading_ = true;
+    loaded_.begin(kept, value_, decimals_);
     setValue(kept);
-    loading_ = false;
+    loaded_.end();
 }
 
 double SpinEditValue::settingValue() const
 {
-    if (loaded_ && loaded_->shown == value_ && loaded_->decimals == decimals_)
-        return std::clamp(loaded_->value, minimum_, maximum_);
-    return value_;
+    return loaded_.setting(value_, decimals_, minimum_, maximum_);
 }
 
 }  // namespace config

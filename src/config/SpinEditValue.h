@@ -10,8 +10,9 @@
 // change this or another edit again before the first call returns. loadValue() and
 // settingValue() keep a value from a device or a file exactly, as FloatSpinEdit does.
 
+#include "config/LoadedValue.h"
+
 #include <functional>
-#include <optional>
 
 namespace config {
 
@@ -48,11 +49,6 @@ private:
     void setRoundedRange(double minimum, double maximum);
     void setRange(double minimum, double maximum);
 
-    struct Loaded {
-        double value;
-        double shown;
-        int decimals;
-    };
     double value_;
     double minimum_;
     double maximum_;
@@ -60,8 +56,7 @@ private:
     double givenMinimum_;
     double givenMaximum_;
     int decimals_;
-    std::optional<Loaded> loaded_;
-    bool loading_ = false;
+    LoadedValue loaded_;
 };
 
 }  // namespace config
