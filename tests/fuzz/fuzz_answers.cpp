@@ -14,8 +14,8 @@
 
 #include "FrameBytes.h"
 #include "FuzzCheck.h"
+#include "SampleSettings.h"
 #include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/ConfigFrame.h"
 
@@ -166,12 +166,6 @@ private:
     std::optional<bool> polling_;
 };
 
-HidReport framesOfDefaults()
-{
-    const config::DeviceSettings defaults;
-    return *protocol::BuildConfigFrame(defaults, config::activeRangeFor(defaults.CB_Messbereich)).report;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -185,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HidReport answer;
     std::copy_n(bytes.get(), 64, answer.begin());
 
-    static const HidReport defaults = framesOfDefaults();
+    static const HidReport defaults = frameOf(config::DeviceSettings{});
     std::optional<HidReport> shown;
     switch (control & 3) {
     case 0:

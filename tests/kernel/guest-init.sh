@@ -109,11 +109,15 @@ if [ -x /bin/korvax-led-cli ]; then
     else
         echo "FAIL cli-write: exit code $?"
     fi
-    if korvax-led-cli read -o /root/zurueck.zev && grep -qx 'Messbereich=9' /root/zurueck.zev \
-        && grep -qx 'Zellenkonstante=1' /root/zurueck.zev && grep -qx 'rot_von=55,5' /root/zurueck.zev; then
+    korvax-led-cli read -o /root/zurueck.zev
+    read_status=$?
+    if [ $read_status -ne 0 ]; then
+        echo "FAIL cli-read: exit code $read_status"
+    elif grep -qx 'Messbereich=9' /root/zurueck.zev && grep -qx 'Zellenkonstante=1' /root/zurueck.zev \
+        && grep -qx 'rot_von=55,5' /root/zurueck.zev; then
         echo "PASS cli-read: the file written comes back"
     else
-        echo "FAIL cli-read: exit code $?"
+        echo "FAIL cli-read: the file read back differs"
         cat /root/zurueck.zev
     fi
     kill -INT "$cli_sim"
