@@ -10,6 +10,7 @@
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "CliRun.h"
+#include "ConfigFileHelpers.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFileActions.h"
 #include "config/SettingsPages.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using configfiletest::fileContent;
+using configfiletest::writeFile;
 using frametest::putLe32;
 using protocol::HidReport;
 using sim::TransmitterModel;
@@ -32,13 +35,6 @@ Q_DECLARE_METATYPE(TransmitterModel::StoredConfig)
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-TransmitterModel::StoredConfig storedOf(const HidReport& frame)
-{
-    TransmitterModel::StoredConfig stored{};
-    std::copy_n(frame.begin() + TransmitterModel::kConfigFirst, stored.size(), stored.begin());
-    return stored;
-}
 
 // A frame of `settings` with raw bytes changed afterwards (device values the window would
 // never build itself).
@@ -199,13 +195,13 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
     const CliResult cli = runCli(transmitter, {"read", "-o", cliFile});
     QVERIFY2(cli.exitCode == 0, cli.err.constData());
 
-    QVERIFY(readAll(windowFile).startsWith("[Prog]"));
-    QCOMPARE(readAll(cliFile), readAll(windowFile));
+    QVERIFY(fileContent(windowFile).startsWith("[Prog]"));
+    QCOMPARE(fileContent(cliFile), fileContent(windowFile));
 
     // Without -o the same bytes go to standard output.
     const CliResult toStdout = runCli(transmitter, {"read"});
     QCOMPARE(toStdout.exitCode, 0);
-    QCOMPARE(toStdout.out, readAll(windowFile));
+    QCOMPARE(toStdout.out, fileContent(windowFile));
 }
 
 void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben_data()
@@ -274,7 +270,7 @@ void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("anlage.zev"));
-    QVERIFY(writeFile(path, content));
+    writeFile(path, content);
 
     const std::optional<QByteArray> windowFrame = windowWrites(path);
     QVERIFY(windowFrame);
@@ -298,8 +294,8 @@ void TestCliEquivalence::aDelayTheFrameCannotCarryIsSentByNeither()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("verzoegerung.zev"));
-    QVERIFY(writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
-                            "\n[RELAIS1]\nVerzEin=300\n"));
+    writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+                    "\n[RELAIS1]\nVerzEin=300\n");
 
     QVERIFY(!windowWrites(path));
     QVERIFY(messages_.join('\n').contains(QStringLiteral("Einschaltverzögerung des Relais")));

@@ -1,6 +1,8 @@
 // The communication trace: its lines and its file, the link that feeds it, and the trace
 // of a whole session through the real windows against the simulated transmitter.
 
+#include "ConfigFileHelpers.h"
+#include "FrameBytes.h"
 #include "MenuClick.h"
 #include "ScriptedHidApi.h"
 #include "TestHome.h"
@@ -32,6 +34,8 @@
 
 #include <thread>
 
+using configfiletest::fileContent;
+using frametest::asBytes;
 using hid::CommTrace;
 
 namespace {
@@ -99,17 +103,6 @@ TraceFile readTrace(const QString& path)
             trace.problems << line;
     }
     return trace;
-}
-
-QByteArray bytesOf(const protocol::HidReport& report)
-{
-    return QByteArray(reinterpret_cast<const char*>(report.data()), qsizetype(report.size()));
-}
-
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A device that takes `capacity` bytes and then refuses every write, as a full disk does.
@@ -200,7 +193,7 @@ struct Session {
     {
         int count = 0;
         for (const QByteArray& report : transmitter.writtenReports())
-            count += report.startsWith(bytesOf(protocol::measurementRequest()).left(4)) ? 1 : 0;
+            count += report.startsWith(asBytes(protocol::measurementRequest()).left(4)) ? 1 : 0;
         return count;
     }
     // Polling as the operator leaves it running, until `count` more requests went out.
@@ -263,7 +256,7 @@ void TestTrace::reportLine_data()
 
     const QString zeros60 = QStringLiteral(" 00").repeated(60);
     QTest::newRow("measurement request written")
-        << int(CommTrace::Direction::Written) << bytesOf(protocol::measurementRequest())
+        << int(CommTrace::Direction::Written) << asBytes(protocol::measurementRequest())
         << " -> M 00 42 01 4D" + zeros60;
     QByteArray answer(64, '\0');
     answer[0] = 'C';
@@ -340,8 +333,9 @@ void TestTrace::everyLineIsInTheFileAsSoonAsItIsRecorded()
     QString error;
     const auto trace = CommTrace::open(path, &error);
     QVERIFY(trace);
-    const qsizetype headBytes = fileContents(path).size();
+    const qsizetype headBytes = fileContent(path).size();
     QVERIFY(headBytes > 0);
+    QVERIFY(fileContent(path).startsWith(kHeadTitle.toUtf8() + '\n'));
     const auto request = protocol::measurementRequest();
     for (int i = 1; i <= 3; ++i) {
         trace->record(CommTrace::Direction::Written, request.data(), 64);
@@ -478,7 +472,7 @@ void TestTrace::linkTracesReportsAndItsConnection()
         {"**", "connected: KORVAX-LED Testgerät"}, {"->", "M"}, {"<-", "M"}, {"<-", "."},
         {"**", "disconnected"}, {"->", "M"}, {"**", "write failed: -1"}};
     QCOMPARE(seen, expected);
-    QCOMPARE(file.reports().at(0).bytes, bytesOf(request));
+    QCOMPARE(file.reports().at(0).bytes, asBytes(request));
     QCOMPARE(file.reports().at(1).bytes, answer);
     QCOMPARE(file.reports().at(2).bytes, shortReport);
     QCOMPARE(received.size(), 1);
@@ -601,9 +595,9 @@ void TestTrace::startOptionTracesAndTwoSessionsAppendTwoHeads()
             QVERIFY(session.messages.isEmpty());
         }
         if (run == 0)
-            firstSession = fileContents(path);
+            firstSession = fileContent(path);
     }
-    const QByteArray both = fileContents(path);
+    const QByteArray both = fileContent(path);
     // Everything of the first session is still there, and the second begins with its head.
     QVERIFY(both.startsWith(firstSession));
     QVERIFY(both.mid(firstSession.size()).startsWith(kHeadTitle.toUtf8() + '\n'));
