@@ -6,6 +6,7 @@
 
 #include "FrameBytes.h"
 #include "SampleSettings.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
@@ -34,8 +35,6 @@ Q_DECLARE_METATYPE(TransmitterModel::StoredConfig)
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 // A frame of `settings` with raw bytes changed afterwards (device values the window would
 // never build itself).
 HidReport frameWith(const config::DeviceSettings& settings,
@@ -50,26 +49,13 @@ HidReport frameWith(const config::DeviceSettings& settings,
     return frame;
 }
 
-// The main window against its own simulated transmitter, connected, polling off.
-struct WindowSide {
+// The main window against its own simulated transmitter, which holds `stored` if given.
+struct WindowSide : SimulatedWindows {
     explicit WindowSide(const TransmitterModel::StoredConfig* stored = nullptr)
     {
         if (stored)
             transmitter.setStoredConfig(*stored);
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        ready = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-        form().setAutoGetActive(false);
-        form().show();
-        ready = ready && QTest::qWaitForWindowExposed(&form());
     }
-    TForm1& form() { return windows->Form1(); }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
-
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
-    bool ready = false;
 };
 
 // The configuration frame among what was written, the last one.
@@ -91,13 +77,8 @@ private slots:
     {
         TestHome::preferences()->clear();
         messages_.clear();
-        TForm1::errorSink = [this](const QString& text) { messages_ << text; };
     }
-    void cleanup()
-    {
-        TForm1::errorSink = nullptr;
-        config::ConfigFileActions::fileDialog = nullptr;
-    }
+    void cleanup() { config::ConfigFileActions::fileDialog = nullptr; }
 
     void readGivesTheFileOfLesenThenSpeichern_data();
     void readGivesTheFileOfLesenThenSpeichern();
@@ -106,7 +87,8 @@ private slots:
     void aDelayTheFrameCannotCarryIsSentByNeither();
 
 private:
-    // "Öffnen" of `path` in the window, then "Schreiben"; the frame it wrote.
+    // "Öffnen" of `path` in the window, then "Schreiben"; the frame it wrote. What the
+    // window told the operator is added to messages_.
     std::optional<QByteArray> windowWrites(const QString& path);
 
     TestHome home_;
@@ -175,19 +157,17 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
 
     {
         WindowSide window(&stored);
-        QVERIFY(window.ready);
-        QTest::mouseClick(window.child<QPushButton>("BtnLesen"), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] {
-            return window.child<LogView>("Memo_Log")->toPlainText().contains(
-                QStringLiteral("CRC OK:"));
-        }, kWaitMs));
+        QVERIFY(window.connected);
+        window.click("BtnLesen");
+        QVERIFY(QTest::qWaitFor([&] { return window.log().contains(QStringLiteral("CRC OK:")); },
+                                kWaitMs));
         QTest::qWait(50);  // the load and its refresh run in the same hand-off
         config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
                                                     const QString&, const QString&) {
             return windowFile;
         };
         window.child<QAction>("Speichernunter1")->trigger();
-        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+        QVERIFY2(window.messages.isEmpty(), qPrintable(window.messages.join('\n')));
     }
 
     sim::SimulatedTransmitter transmitter;
@@ -253,15 +233,16 @@ void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben_data()
 std::optional<QByteArray> TestCliEquivalence::windowWrites(const QString& path)
 {
     WindowSide window;
-    if (!window.ready)
+    if (!window.connected)
         return std::nullopt;
     config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
                                                 const QString&, const QString&) { return path; };
     window.child<QAction>("ffnen1")->trigger();
     window.form().setAutoGetActive(false);
     window.transmitter.clearWrittenReports();
-    QTest::mouseClick(window.child<QPushButton>("BtnSchreiben"), Qt::LeftButton);
+    window.click("BtnSchreiben");
     QTest::qWait(300);  // a frame, if one is sent, is written at once
+    messages_ << window.messages;
     return lastFrameWritten(window.transmitter);
 }
 

@@ -2,6 +2,7 @@
 // simulated transmitter.
 
 #include "SampleSettings.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/NumberFormat.h"
@@ -40,27 +41,13 @@ using sim::SimulatedTransmitter;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// The windows against a simulated transmitter, with the progress dialog and the waits of
+// the exchanges.
+struct Bench : SimulatedWindows {
+    explicit Bench(int intern = 0) : SimulatedWindows(intern) {}
 
-// The windows against a simulated transmitter, connected and quiet (polling off), with
-// the service value given.
-struct Bench {
-    explicit Bench(int intern = 0)
-    {
-        TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        connected = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-    }
-
-    TForm1& form() { return windows->Form1(); }
     TForm2& dialog() { return windows->Form2(); }
-    void click(const char* name)
-    {
-        QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
-    QString log() const { return windows->Form1().findChild<LogView*>("Memo_Log")->toPlainText(); }
-    QStringList logLines() const { return log().split(QLatin1Char('\n')); }
+    QStringList logLines() { return log().split(QLatin1Char('\n')); }
     // Waits until the link has handed `count` more reports to the window.
     bool handled(QSignalSpy& reports, int count)
     {
@@ -76,35 +63,8 @@ struct Bench {
             loop.exec();
         return reports.size() >= target;
     }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
     QString label(const char* name) { return child<QLabel>(name)->text(); }
-    int measurementRequests() const
-    {
-        int count = 0;
-        for (const QByteArray& report : transmitter.writtenReports())
-            count += report.startsWith(QByteArray("\x00" "B\x01M", 4)) ? 1 : 0;
-        return count;
-    }
-    // Shows the window and clicks the tab captioned `caption`.
-    bool showPage(const QString& caption)
-    {
-        form().show();
-        form().activateWindow();
-        if (!QTest::qWaitForWindowActive(&form()))
-            return false;
-        QTabBar* bar = child<QTabWidget>("PageControl1")->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == caption)
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-        return child<QTabWidget>("PageControl1")->tabText(
-                   child<QTabWidget>("PageControl1")->currentIndex()) == caption;
-    }
     config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
-
-    SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
-    bool connected = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "FrameBytes.h"
 #include "MenuClick.h"
 #include "ScriptedHidApi.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/MessageCatalogue.h"
@@ -40,7 +41,6 @@ using hid::CommTrace;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 const QString kHeadTitle = QStringLiteral("# KORVAX-LED communication trace");
 
 // One line of a trace file after the head.
@@ -148,38 +148,15 @@ qint64 headSize()
     return seen->taken.size();
 }
 
-// The windows against the simulated transmitter, connected, polling off, in the view
-// `intern` selects; operator messages are collected instead of shown.
-struct Session {
+// The windows in the view `intern` selects, the trace's file dialog answered by the test.
+struct Session : SimulatedWindows {
     explicit Session(int intern, const app::StartArguments& arguments = {})
+        : SimulatedWindows(intern, Screen::Shown, arguments)
     {
-        TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
-        TForm1::errorSink = [this](const QString& text) { messages << text; };
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setStartArguments(arguments);
-        form().show();
-        connected = QTest::qWaitForWindowExposed(&form())
-                    && QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-        form().setAutoGetActive(false);
     }
-    ~Session()
-    {
-        windows.reset();
-        TForm1::errorSink = nullptr;
-        TraceActions::fileDialog = nullptr;
-    }
+    ~Session() { TraceActions::fileDialog = nullptr; }
 
-    TForm1& form() { return windows->Form1(); }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
     QAction* item() { return child<QAction>("Mitschnitt1"); }
-    QString log() { return child<LogView>("Memo_Log")->toPlainText(); }
-    void click(const char* name)
-    {
-        auto* button = child<QPushButton>(name);
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
     // Clicks "Mitschnitt", the file dialog answering `path` (empty: cancelled).
     void clickTraceItem(const QString& path)
     {
@@ -189,13 +166,6 @@ struct Session {
         };
         chooseMenuItem(form(), "Mitschnitt1");
     }
-    int measurementRequests() const
-    {
-        int count = 0;
-        for (const QByteArray& report : transmitter.writtenReports())
-            count += report.startsWith(asBytes(protocol::measurementRequest()).left(4)) ? 1 : 0;
-        return count;
-    }
     // Polling as the operator leaves it running, until `count` more requests went out.
     bool pollFor(int count)
     {
@@ -204,10 +174,6 @@ struct Session {
         return QTest::qWaitFor([&] { return measurementRequests() >= target; }, kWaitMs);
     }
 
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
-    bool connected = false;
-    QStringList messages;
     QStringList dialogFilters;
 };
 

@@ -1,6 +1,7 @@
 // The page "Verlauf" as an operator uses it: the real main window, offscreen, against
 // the simulated transmitter, with a clock that moves one second per polling tick.
 
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
@@ -33,39 +34,20 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-struct Bench {
+// The windows with the page's clock and file choices in the test's hands.
+struct Bench : SimulatedWindows {
     Bench()
     {
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        connected = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
         page = form().findChild<TrendPage*>("TabSheetVerlauf");
         page->clock = [this] { return now; };
         page->chooseRecordingFile = [this] { return recordingFile; };
         page->choosePictureFile = [this] { return pictureFile; };
-        TForm1::errorSink = [this](const QString& text) { errors << text; };
     }
-    ~Bench() { TForm1::errorSink = nullptr; }
-
-    TForm1& form() { return windows->Form1(); }
 
     bool showVerlauf()
     {
-        form().show();
-        form().activateWindow();
-        if (!QTest::qWaitForWindowExposed(&form()))
-            return false;
-        auto* pages = form().findChild<QTabWidget*>("PageControl1");
-        QTabBar* bar = pages->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == QStringLiteral("Verlauf")) {
-                if (!bar->rect().contains(bar->tabRect(i)))
-                    return false;  // the strip cut the tab
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            }
-        return pages->currentWidget() == page;
+        return showPage(QStringLiteral("Verlauf"))
+               && child<QTabWidget>("PageControl1")->currentWidget() == page;
     }
 
     // One polling tick a second later; true once its answer was handled. When unplugged
@@ -88,6 +70,7 @@ struct Bench {
         return page->history().size() >= target;
     }
 
+    using SimulatedWindows::click;
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     QList<QLineSeries*> drawnCurves() const
@@ -116,14 +99,10 @@ struct Bench {
         return lines;
     }
 
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
     TrendPage* page = nullptr;
-    bool connected = false;
     QDateTime now = QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0));
     QString recordingFile;
     QString pictureFile;
-    QStringList errors;
 };
 
 QStringList csvLines(const QString& path)
@@ -202,7 +181,7 @@ private slots:
         QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
         QVERIFY(bench.tick());
         QCOMPARE(csvLines(bench.recordingFile).size(), 71);
-        QVERIFY(bench.errors.isEmpty());
+        QVERIFY(bench.messages.isEmpty());
     }
 
     void theSpanChoiceSetsTheTimeAxis_data()
@@ -304,8 +283,8 @@ private slots:
         QVERIFY(!bench.page->isRecording());
         QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
         QVERIFY(!bench.page->BtnStopp->isEnabled());
-        QCOMPARE(bench.errors.size(), 1);
-        QVERIFY2(bench.errors.first().contains(bench.recordingFile), qPrintable(bench.errors.first()));
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY2(bench.messages.first().contains(bench.recordingFile), qPrintable(bench.messages.first()));
     }
 
     void savingThePicture()
@@ -321,11 +300,11 @@ private slots:
         QImage picture(bench.pictureFile);
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size() / picture.devicePixelRatio(), bench.page->ChartVerlauf->size());
-        QVERIFY(bench.errors.isEmpty());
+        QVERIFY(bench.messages.isEmpty());
 
         bench.pictureFile = dir.filePath("verlauf.png/x.png");
         bench.click(bench.page->BtnBildSpeichern);
-        QCOMPARE(bench.errors.size(), 1);
+        QCOMPARE(bench.messages.size(), 1);
     }
 
 private:
