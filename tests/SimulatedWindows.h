@@ -97,6 +97,9 @@ public:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
+    // One measurement, asked for as a tick of polling asks for it.
+    void measureOnce() { form().GetTimerTimer(); }
+
     int measurementRequests() const
     {
         const QByteArray head = frametest::asBytes(protocol::measurementRequest()).left(4);

@@ -64,7 +64,7 @@ struct Bench : SimulatedWindows {
     // for the differences.
     CompareWindow* differencesAfterWarning()
     {
-        click("BtnGetMesswert");
+        measureOnce();
         if (!QTest::qWaitFor([this] { return windows->Form3().isVisible(); }, kWaitMs))
             return nullptr;
         QPushButton* show = windows->Form3().Button3;
@@ -158,7 +158,7 @@ void TestCompare::writingIntoTheDeviceMakesMeasurementsMatch()
 
     auto* memo3 = bench.child<LogView>("Memo3");
     memo3->clear();
-    QTest::mouseClick(bench.child<QPushButton>("BtnGetMesswert"), Qt::LeftButton);
+    bench.measureOnce();
     QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains(
                                  QStringLiteral("CRC Stimmt mit Konfig überein")), kWaitMs);
     QVERIFY(bench.windows->Form3().isHidden());

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(bench.shown(), stored);
         bench.form().setAutoGetActive(false);
 
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
         QVERIFY(bench.windows->Form3().isHidden());
         QVERIFY(bench.form().findChild<LogView*>("Memo3")->toPlainText().contains(
@@ -246,7 +246,7 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.connected);
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
         const auto& live = bench.form().liveValues();
         QVERIFY(live.temperature > 22 && live.temperature < 28);
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(bench.connected);
         bench.form().findChild<QDoubleSpinBox*>("FloatSpinEdit_g_max")->setValue(2500);
         bench.form().setAutoGetActive(true);
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
         QVERIFY(!bench.form().AutoGetActive());
         QCOMPARE(bench.form().liveValues().temperature, 0.0);
@@ -350,9 +350,9 @@ private slots:
         Bench bench;
         QVERIFY(bench.connected);
         auto* memo3 = bench.form().findChild<LogView*>("Memo3");
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains("LF Komp.: "), kWaitMs);
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")), 2, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(memo3->toPlainText().count(QStringLiteral("CRC Stimmt mit Konfig überein")), 1, kWaitMs);
         QCOMPARE(memo3->toPlainText().split('\n').size(), 5);
@@ -395,6 +395,7 @@ private slots:
         bench.transmitter.queueInputReport(QByteArray(reinterpret_cast<const char*>(error.data()), 64));
         QVERIFY(bench.handled(reports, 1));
         bench.transmitter.injectFault({SimulatedTransmitter::Fault::ShortRead, 3});
+        QVERIFY(bench.showPage(QStringLiteral("USB")));
         bench.click("BtnGetVersion");
         QTRY_VERIFY_WITH_TIMEOUT(bench.log().contains(QStringLiteral("Read not ok")), kWaitMs);
 
