@@ -166,14 +166,6 @@ struct Session : SimulatedWindows {
         };
         chooseMenuItem(form(), "Mitschnitt1");
     }
-    // Polling as the operator leaves it running, until `count` more requests went out.
-    bool pollFor(int count)
-    {
-        const int target = measurementRequests() + count;
-        form().setAutoGetActive(true);
-        return QTest::qWaitFor([&] { return measurementRequests() >= target; }, kWaitMs);
-    }
-
     QStringList dialogFilters;
 };
 
@@ -469,7 +461,8 @@ void TestTrace::sessionTraceHoldsEveryReportInOrder()
     session.form().setAutoGetActive(false);
     session.click("BtnSchreiben");
     QTRY_VERIFY_WITH_TIMEOUT(session.windows->Form2().isHidden(), kWaitMs);
-    QVERIFY(session.pollFor(3));
+    QVERIFY(session.startPolling());
+    QVERIFY(session.requestsGoOn(3));
     session.form().setAutoGetActive(false);
     // Every answer asked for is in before the trace stops.
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), session.transmitter.writtenReports().size(), kWaitMs);
@@ -508,7 +501,9 @@ void TestTrace::sessionTraceHoldsEveryReportInOrder()
     QVERIFY2(kinds.endsWith(QStringLiteral(">W<s>M<M>M<M>M<M")), qPrintable(kinds));
 
     // Stopped: polling goes on untraced.
-    QVERIFY(session.pollFor(1));
+    QVERIFY(session.startPolling());
+    QVERIFY(session.requestsGoOn(1));
+    QVERIFY(session.form().AutoGetActive());
     QCOMPARE(readTrace(path).lines, file.lines);
     QVERIFY(session.messages.isEmpty());
 }
@@ -554,7 +549,8 @@ void TestTrace::startOptionTracesAndTwoSessionsAppendTwoHeads()
             Session session(0, traceArgument(path));
             QVERIFY(session.connected);
             QTRY_VERIFY_WITH_TIMEOUT(session.form().EasyHID1->trace(), kWaitMs);
-            QVERIFY(session.pollFor(2));
+            QVERIFY(session.startPolling());
+            QVERIFY(session.requestsGoOn(2));
             session.form().setAutoGetActive(false);
             if (run == 0)  // two requests and their answers, at least
                 QTRY_VERIFY_WITH_TIMEOUT(readTrace(path).reports().size() >= 4, kWaitMs);
@@ -589,8 +585,11 @@ void TestTrace::unwritableTraceIsSaidOnceAndPollingGoesOn()
 
     Session session(prefs::kServiceModeCode, fromMenu ? app::StartArguments() : traceArgument(path));
     QVERIFY(session.connected);
-    if (fromMenu)
+    if (fromMenu) {
+        // Chosen while polling runs: the refusal must leave it running.
+        QVERIFY(session.startPolling());
         session.clickTraceItem(path);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(session.messages.size(), 1, kWaitMs);
     QVERIFY2(session.messages.first().startsWith(
                  msg::rs(msg::rsmitschnittfehler).arg(path, QString())),
@@ -599,7 +598,11 @@ void TestTrace::unwritableTraceIsSaidOnceAndPollingGoesOn()
     QVERIFY(!session.item()->isChecked());
     QVERIFY(!session.form().EasyHID1->trace());
 
-    QVERIFY(session.pollFor(2));
+    // Refused at the start, before the operator could start polling.
+    if (!fromMenu)
+        QVERIFY(session.startPolling());
+    QVERIFY(session.form().AutoGetActive());
+    QVERIFY(session.requestsGoOn(2));
     QCOMPARE(session.messages.size(), 1);
 }
 
@@ -612,11 +615,11 @@ void TestTrace::fileFailingWhilePollingIsSaidOnceAndPollingGoesOn()
     FillingTraces filling(headSize() + 100 + 3 * lineSize);
     Session session(prefs::kServiceModeCode);
     QVERIFY(session.connected);
+    QVERIFY(session.startPolling());
     const QString path = dir_.filePath(QStringLiteral("filling.txt"));
     session.clickTraceItem(path);
     QVERIFY(session.item()->isChecked());
 
-    QVERIFY(session.pollFor(3));
     QTRY_COMPARE_WITH_TIMEOUT(session.messages.size(), 1, kWaitMs);
     QCOMPARE(session.messages.first(),
              msg::rs(msg::rsmitschnittende).arg(path, QStringLiteral("No space left on device")));
@@ -624,7 +627,9 @@ void TestTrace::fileFailingWhilePollingIsSaidOnceAndPollingGoesOn()
     QVERIFY(!session.item()->isChecked());
     QVERIFY(!session.form().EasyHID1->trace());
 
-    QVERIFY(session.pollFor(3));
+    // Polling the operator started goes on by itself.
+    QVERIFY(session.form().AutoGetActive());
+    QVERIFY(session.requestsGoOn(3));
     QCOMPARE(session.messages.size(), 1);
 }
 
