@@ -5,6 +5,7 @@
 // simulated transmitter through its real path.
 
 #include "FrameBytes.h"
+#include "MenuClick.h"
 #include "SampleSettings.h"
 #include "SimulatedWindows.h"
 #include "TestHome.h"
@@ -166,7 +167,7 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
                                                     const QString&, const QString&) {
             return windowFile;
         };
-        window.child<QAction>("Speichernunter1")->trigger();
+        chooseMenuItem(window.form(), "Speichernunter1");
         QVERIFY2(window.messages.isEmpty(), qPrintable(window.messages.join('\n')));
     }
 
@@ -237,7 +238,7 @@ std::optional<QByteArray> TestCliEquivalence::windowWrites(const QString& path)
         return std::nullopt;
     config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
                                                 const QString&, const QString&) { return path; };
-    window.child<QAction>("ffnen1")->trigger();
+    chooseMenuItem(window.form(), "ffnen1");
     window.form().setAutoGetActive(false);
     window.transmitter.clearWrittenReports();
     window.click("BtnSchreiben");
