@@ -82,6 +82,16 @@ struct Bench : SimulatedWindows {
         return curves;
     }
 
+    // The visible bands, each as its lower and upper switch point.
+    QList<QPair<double, double>> drawnBands() const
+    {
+        QList<QPair<double, double>> drawn;
+        for (QAbstractSeries* s : page->ChartVerlauf->chart()->series())
+            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible())
+                drawn << qMakePair(area->lowerSeries()->at(0).y(), area->upperSeries()->at(0).y());
+        return drawn;
+    }
+
     // The lines an operator sees: a curve may be drawn by several series one after the
     // other, each starting where the one before ended; a break starts a new line.
     int drawnLines() const
@@ -220,12 +230,15 @@ private slots:
         const qreal x = chart->mapToPosition(QPointF(double(bench.page->history().newest().msecs), 0), curve).x();
         QVERIFY2(x <= chart->plotArea().right() && x > chart->plotArea().right() - 1.5, qPrintable(QString::number(x)));
         QCOMPARE(axis->min().secsTo(axis->max()), qint64(seconds));
-        // The bands shade the whole width of the new span.
+        // The bands shade the whole width of the new span: green, red, sounder and relay.
+        int bands = 0;
         for (QAbstractSeries* s : chart->series())
             if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible()) {
                 QVERIFY(area->lowerSeries()->at(0).x() <= double(axis->min().toMSecsSinceEpoch()));
                 QVERIFY(area->lowerSeries()->at(1).x() >= double(axis->max().toMSecsSinceEpoch()));
+                ++bands;
             }
+        QCOMPARE(bands, 4);
     }
 
     void bandsFollowTheSwitchPoints()
@@ -237,16 +250,36 @@ private slots:
         const config::DeviceSettings shown = bench.form().settingsPages().readSettings();
         QList<QPair<double, double>> expected{{shown.FloatSpinEdit_g_min, shown.FloatSpinEdit_g_max},
                                               {shown.FloatSpinEdit_r_min, shown.FloatSpinEdit_r_max}};
-        QList<QPair<double, double>> drawn;
-        for (QAbstractSeries* s : bench.page->ChartVerlauf->chart()->series())
-            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible())
-                drawn << qMakePair(area->lowerSeries()->at(0).y(), area->upperSeries()->at(0).y());
+        const QList<QPair<double, double>> drawn = bench.drawnBands();
         for (const auto& band : expected)
             QVERIFY2(drawn.contains(band), qPrintable(QString::number(band.first)));
         // The left axis is the range, in its unit.
         auto* left = qobject_cast<QValueAxis*>(bench.page->ChartVerlauf->chart()->axes(Qt::Vertical).value(0));
         QCOMPARE(left->titleText(), config::ActiveRange.unit);
         QCOMPARE(left->max(), double(config::ActiveRange.fullScale));
+    }
+
+    // The operator leaves "Verlauf" for "LEDs", types a new upper green point and comes
+    // back: the green band ends there.
+    void aTypedSwitchPointMovesItsBand()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QVERIFY(bench.tick());
+        const config::DeviceSettings before = bench.form().settingsPages().readSettings();
+        const QPair<double, double> green{before.FloatSpinEdit_g_min, before.FloatSpinEdit_g_max};
+        QVERIFY(bench.drawnBands().contains(green));
+
+        QVERIFY(bench.showPage(QStringLiteral("LEDs")));
+        bench.typeInto("FloatSpinEdit_g_max", QStringLiteral("2500"));
+        QCOMPARE(bench.form().settingsPages().readSettings().FloatSpinEdit_g_max, 2500.0);
+        QVERIFY(green.second != 2500.0);
+
+        QVERIFY(bench.showVerlauf());
+        const QList<QPair<double, double>> drawn = bench.drawnBands();
+        QVERIFY(drawn.contains(qMakePair(green.first, 2500.0)));
+        QVERIFY(!drawn.contains(green));
     }
 
     void mouseOverShowsTimeAndValues()
