@@ -1,6 +1,7 @@
 // Reading, writing and measuring end to end: the real windows, offscreen, against the
 // simulated transmitter.
 
+#include "FrameBytes.h"
 #include "SampleSettings.h"
 #include "SimulatedWindows.h"
 #include "TestHome.h"
@@ -36,6 +37,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 using sim::SimulatedTransmitter;
 
@@ -240,6 +243,58 @@ private slots:
         QVERIFY(bench.windows->Form3().isHidden());
         QVERIFY(bench.form().findChild<LogView*>("Memo3")->toPlainText().contains(
             QStringLiteral("CRC Stimmt mit Konfig überein")));
+    }
+
+    // Relay points the frame carries between whole units, the lower one far beyond its
+    // limit: "Lesen" shows them as whole units, "Schreiben" sends exactly those, and reading
+    // that back changes nothing, not even by pushing one point off the other.
+    void relayPointsBetweenUnitsAreWrittenAsShownAndReadBackUnchanged()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        protocol::HidReport stored = frameOf(config::DeviceSettings{});  // "5.000µS", ZK 1
+        frametest::putLe32(stored, 43, 0x20657079);
+        frametest::putLe32(stored, 47, 16945);
+        bench.transmitter.setStoredConfig(storedOf(stored));
+
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QVERIFY(bench.showPage(QStringLiteral("Relais")));
+        auto* lower = bench.child<QDoubleSpinBox>("FloatSpinEdit_relais_min");
+        auto* upper = bench.child<QDoubleSpinBox>("FloatSpinEdit_relais_max");
+        QVERIFY(lower->isVisible() && upper->isVisible());
+        QCOMPARE(lower->text(), QStringLiteral("1684"));
+        QCOMPARE(upper->text(), QStringLiteral("1694"));
+
+        const auto writeAndTakeFrame = [&bench]() -> std::optional<protocol::HidReport> {
+            bench.transmitter.clearWrittenReports();
+            bench.click("BtnSchreiben");
+            if (!QTest::qWaitFor([&] { return bench.dialog().isHidden(); }, kWaitMs))
+                return std::nullopt;
+            for (const QByteArray& report : bench.transmitter.writtenReports())
+                if (report.size() == 64 && report.at(3) == 'W') {
+                    protocol::HidReport frame;
+                    std::copy(report.begin(), report.end(), frame.begin());
+                    return frame;
+                }
+            return std::nullopt;
+        };
+        const std::optional<protocol::HidReport> written = writeAndTakeFrame();
+        QVERIFY(written);
+        QCOMPARE(frametest::le32(*written, 43), 16840);
+        QCOMPARE(frametest::le32(*written, 47), 16940);
+        QCOMPARE(bench.transmitter.storedConfig(), storedOf(*written));
+
+        const config::DeviceSettings afterWrite = bench.shown();
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.shown(), afterWrite);
+        QCOMPARE(lower->text(), QStringLiteral("1684"));
+        QCOMPARE(upper->text(), QStringLiteral("1694"));
+        // What the window holds now is what it wrote: the next "Schreiben" sends it again.
+        const std::optional<protocol::HidReport> again = writeAndTakeFrame();
+        QVERIFY(again);
+        QCOMPARE(frametest::asBytes(*again).toHex(' '), frametest::asBytes(*written).toHex(' '));
     }
 
     void matchingMeasurementIsDecoded()
