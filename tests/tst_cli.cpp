@@ -5,6 +5,7 @@
 
 #include "FrameBytes.h"
 #include "SampleSettings.h"
+#include "TraceFile.h"
 #include "CliRun.h"
 #include "ConfigFileHelpers.h"
 #include "cli/CliRunner.h"
@@ -472,17 +473,17 @@ void TestCli::traceHoldsEveryReportOfAWrite()
     const CliResult result = runCli(transmitter, {"--trace", tracePath, "write", file});
     QCOMPARE(result.exitCode, 0);
 
-    const QStringList lines = QString::fromUtf8(fileContent(tracePath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY(lines.contains(QStringLiteral("# program: korvax-led-cli " KORVAX_VERSION)));
+    const tracetest::TraceFile trace = tracetest::readTrace(tracePath);
+    QVERIFY2(trace.problems.isEmpty(), qPrintable(trace.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(trace.heads(), 1);
+    QVERIFY(trace.lines.contains(QStringLiteral("# program: korvax-led-cli " KORVAX_VERSION)));
     QStringList reports;
     QList<QByteArray> written;
-    for (const QString& line : lines) {
-        const QStringList fields = line.split(QLatin1Char(' '));
-        if (fields.size() != 2 + 2 + 64 || (fields[2] != "->" && fields[2] != "<-"))
-            continue;
-        reports << fields[2] + fields[3];
-        if (fields[2] == "->")
-            written << QByteArray::fromHex(fields.mid(4).join(QString()).toLatin1());
+    for (const tracetest::Entry& e : trace.reports()) {
+        QCOMPARE(e.bytes.size(), 64);
+        reports << e.direction + e.kind;
+        if (e.direction == QLatin1String("->"))
+            written << e.bytes;
     }
     QCOMPARE(reports.join(QLatin1Char(' ')), QStringLiteral("->W <-s ->R <-S"));
     // What went out is what the simulated transmitter received, byte for byte.
