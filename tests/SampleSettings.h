@@ -45,13 +45,18 @@ inline protocol::HidReport frameOf(const config::DeviceSettings& settings)
                 .report;
 }
 
-// What a transmitter stores of `settings`: their frame from the device type on.
+// What a transmitter stores of a configuration frame: the frame from the device type on.
+inline sim::TransmitterModel::StoredConfig storedOf(const protocol::HidReport& frame)
+{
+    sim::TransmitterModel::StoredConfig stored{};
+    std::copy_n(frame.begin() + sim::TransmitterModel::kConfigFirst, stored.size(), stored.begin());
+    return stored;
+}
+
+// What a transmitter stores of `settings`.
 inline sim::TransmitterModel::StoredConfig configOf(const config::DeviceSettings& settings)
 {
-    const protocol::HidReport frame = frameOf(settings);
-    sim::TransmitterModel::StoredConfig stored{};
-    std::copy_n(frame.begin() + 4, stored.size(), stored.begin());
-    return stored;
+    return storedOf(frameOf(settings));
 }
 
 // Settings a device may hold after it was configured elsewhere: a random, sound

@@ -5,7 +5,9 @@
 
 #include "FrameBytes.h"
 #include "SampleSettings.h"
+#include "TraceFile.h"
 #include "CliRun.h"
+#include "ConfigFileHelpers.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFile.h"
 #include "sim/SimulatedTransmitter.h"
@@ -23,6 +25,8 @@
 #include <csignal>
 #include <signal.h>
 
+using configfiletest::fileContent;
+using configfiletest::writeFile;
 using sim::SimulatedTransmitter;
 using sim::TransmitterModel;
 
@@ -194,7 +198,7 @@ void TestCli::ctrlCEndsTheMonitorCleanly()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     // What was recorded up to the stop is in the file, whole rows only.
-    const QStringList rows = QString::fromUtf8(readAll(csv)).split(QStringLiteral("\r\n"),
+    const QStringList rows = QString::fromUtf8(fileContent(csv)).split(QStringLiteral("\r\n"),
                                                                    Qt::SkipEmptyParts);
     QVERIFY(rows.size() >= 2);
     QCOMPARE(view::parseCsvLine(rows.last()).size(), view::parseCsvLine(rows.first()).size());
@@ -222,7 +226,7 @@ void TestCli::readWritesTheConfigurationAsFile()
     QVERIFY(result.out.isEmpty());
     // ".zev" is added as "Speichern unter" adds it.
     const config::ConfigFileValues values =
-        config::parseConfigFile(readAll(dir.filePath("anlage.zev")));
+        config::parseConfigFile(fileContent(dir.filePath("anlage.zev")));
     QCOMPARE(values.type, QStringLiteral("KORVAX-LED"));
     QCOMPARE(values.rangeIndex, 12);
     QCOMPARE(values.cellConstant, 2);
@@ -268,7 +272,7 @@ void TestCli::readIntoAnOutputThatCannotBeWrittenExitsFive()
 {
     SimulatedTransmitter transmitter;
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("ordner"), "a file where a folder should be"));
+    writeFile(dir.filePath("ordner"), "a file where a folder should be");
     const CliResult result = runCli(transmitter, {"read", "-o", dir.filePath("ordner/x.zev")});
     QCOMPARE(result.exitCode, 5);
     QVERIFY(result.err.contains("konnte nicht gespeichert werden"));
@@ -281,7 +285,7 @@ void TestCli::writeThenReadGivesTheFileBack()
     const QString first = dir.filePath("first.zev");
     const config::ConfigFileValues values =
         *config::fileValuesOf(sampleSettings(), KORVAX_VERSION).values;
-    QVERIFY(writeFile(first, config::updatedConfigFile({}, values)));
+    writeFile(first, config::updatedConfigFile({}, values));
     const CliResult written = runCli(transmitter, {"write", first});
     QCOMPARE(written.exitCode, 0);
     QVERIFY(written.out.isEmpty());
@@ -290,7 +294,7 @@ void TestCli::writeThenReadGivesTheFileBack()
 
     const CliResult read = runCli(transmitter, {"read"});
     QCOMPARE(read.exitCode, 0);
-    QCOMPARE(read.out, readAll(first));
+    QCOMPARE(read.out, fileContent(first));
 }
 
 void TestCli::anUnpluggedTransmitterExitsThreeWithinTheTimeout()
@@ -331,8 +335,8 @@ void TestCli::aRefusedOrMissingAnswerExitsFour()
     QTemporaryDir dir;
     if (arguments.contains("write")) {
         arguments << dir.filePath("anlage.zev");
-        QVERIFY(writeFile(arguments.last(),
-                          "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n"));
+        writeFile(arguments.last(),
+                  "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n");
     }
     SimulatedTransmitter transmitter;
     transmitter.setStoredConfig(configOf(sampleSettings()));
@@ -361,7 +365,7 @@ void TestCli::aFileRefusedExitsFive()
     QTemporaryDir dir;
     const QString path = dir.filePath("fremd.zev");
     if (!content.isEmpty())
-        QVERIFY(writeFile(path, content));
+        writeFile(path, content);
     SimulatedTransmitter transmitter;
     const TransmitterModel::StoredConfig before = transmitter.storedConfig();
     const CliResult result = runCli(transmitter, {"write", path});
@@ -377,8 +381,8 @@ void TestCli::aDifferenceAfterWritingExitsSix()
     ForgetfulTransmitter forgetful(transmitter);
     QTemporaryDir dir;
     const QString path = dir.filePath("anlage.zev");
-    QVERIFY(writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
-                    "\n[Device]\nMessbereich=5\n[LED]\nrot_von=2000\nrot_bis=4000\n"));
+    writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+              "\n[Device]\nMessbereich=5\n[LED]\nrot_von=2000\nrot_bis=4000\n");
     const CliResult result = runCli(forgetful, {"write", path});
     QCOMPARE(result.exitCode, 6);
     const QString err = QString::fromUtf8(result.err);
@@ -408,7 +412,7 @@ void TestCli::monitorPrintsLiveLinesAndCsvRows()
         QCOMPARE(fields[5], QStringLiteral("ZK: 1"));
         QCOMPARE(fields[6], QStringLiteral("Messbereich: 0..5.000µS"));
     }
-    const QByteArray content = readAll(csv);
+    const QByteArray content = fileContent(csv);
     QVERIFY(content.startsWith("\xEF\xBB\xBF"));
     const QStringList rows =
         QString::fromUtf8(content.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -463,23 +467,23 @@ void TestCli::traceHoldsEveryReportOfAWrite()
     SimulatedTransmitter transmitter;
     QTemporaryDir dir;
     const QString file = dir.filePath("anlage.zev");
-    QVERIFY(writeFile(file, config::updatedConfigFile(
-                                {}, *config::fileValuesOf(sampleSettings(), KORVAX_VERSION).values)));
+    writeFile(file, config::updatedConfigFile(
+                        {}, *config::fileValuesOf(sampleSettings(), KORVAX_VERSION).values));
     const QString tracePath = dir.filePath("trace.txt");
     const CliResult result = runCli(transmitter, {"--trace", tracePath, "write", file});
     QCOMPARE(result.exitCode, 0);
 
-    const QStringList lines = QString::fromUtf8(readAll(tracePath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY(lines.contains(QStringLiteral("# program: korvax-led-cli " KORVAX_VERSION)));
+    const tracetest::TraceFile trace = tracetest::readTrace(tracePath);
+    QVERIFY2(trace.problems.isEmpty(), qPrintable(trace.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(trace.heads(), 1);
+    QVERIFY(trace.lines.contains(QStringLiteral("# program: korvax-led-cli " KORVAX_VERSION)));
     QStringList reports;
     QList<QByteArray> written;
-    for (const QString& line : lines) {
-        const QStringList fields = line.split(QLatin1Char(' '));
-        if (fields.size() != 2 + 2 + 64 || (fields[2] != "->" && fields[2] != "<-"))
-            continue;
-        reports << fields[2] + fields[3];
-        if (fields[2] == "->")
-            written << QByteArray::fromHex(fields.mid(4).join(QString()).toLatin1());
+    for (const tracetest::Entry& e : trace.reports()) {
+        QCOMPARE(e.bytes.size(), 64);
+        reports << e.direction + e.kind;
+        if (e.direction == QLatin1String("->"))
+            written << e.bytes;
     }
     QCOMPARE(reports.join(QLatin1Char(' ')), QStringLiteral("->W <-s ->R <-S"));
     // What went out is what the simulated transmitter received, byte for byte.
@@ -491,7 +495,7 @@ void TestCli::aTraceThatCannotBeWrittenIsSaidAndTheCommandGoesOn()
     SimulatedTransmitter transmitter;
     transmitter.setStoredConfig(configOf(sampleSettings()));
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("ordner"), "a file where a folder should be"));
+    writeFile(dir.filePath("ordner"), "a file where a folder should be");
     const QString tracePath = dir.filePath("ordner/trace.txt");
     const CliResult result = runCli(transmitter, {"read", "--trace", tracePath});
     QCOMPARE(result.exitCode, 0);

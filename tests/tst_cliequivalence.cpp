@@ -5,11 +5,14 @@
 // simulated transmitter through its real path.
 
 #include "FrameBytes.h"
+#include "MenuClick.h"
 #include "SampleSettings.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "CliRun.h"
+#include "ConfigFileHelpers.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFileActions.h"
 #include "config/SettingsPages.h"
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using configfiletest::fileContent;
+using configfiletest::writeFile;
 using frametest::putLe32;
 using protocol::HidReport;
 using sim::TransmitterModel;
@@ -30,15 +35,6 @@ using sim::TransmitterModel;
 Q_DECLARE_METATYPE(TransmitterModel::StoredConfig)
 
 namespace {
-
-constexpr int kWaitMs = 20000;
-
-TransmitterModel::StoredConfig storedOf(const HidReport& frame)
-{
-    TransmitterModel::StoredConfig stored{};
-    std::copy_n(frame.begin() + TransmitterModel::kConfigFirst, stored.size(), stored.begin());
-    return stored;
-}
 
 // A frame of `settings` with raw bytes changed afterwards (device values the window would
 // never build itself).
@@ -54,26 +50,13 @@ HidReport frameWith(const config::DeviceSettings& settings,
     return frame;
 }
 
-// The main window against its own simulated transmitter, connected, polling off.
-struct WindowSide {
+// The main window against its own simulated transmitter, which holds `stored` if given.
+struct WindowSide : SimulatedWindows {
     explicit WindowSide(const TransmitterModel::StoredConfig* stored = nullptr)
     {
         if (stored)
             transmitter.setStoredConfig(*stored);
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        ready = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-        form().setAutoGetActive(false);
-        form().show();
-        ready = ready && QTest::qWaitForWindowExposed(&form());
     }
-    TForm1& form() { return windows->Form1(); }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
-
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
-    bool ready = false;
 };
 
 // The configuration frame among what was written, the last one.
@@ -95,13 +78,8 @@ private slots:
     {
         TestHome::preferences()->clear();
         messages_.clear();
-        TForm1::errorSink = [this](const QString& text) { messages_ << text; };
     }
-    void cleanup()
-    {
-        TForm1::errorSink = nullptr;
-        config::ConfigFileActions::fileDialog = nullptr;
-    }
+    void cleanup() { config::ConfigFileActions::fileDialog = nullptr; }
 
     void readGivesTheFileOfLesenThenSpeichern_data();
     void readGivesTheFileOfLesenThenSpeichern();
@@ -110,7 +88,8 @@ private slots:
     void aDelayTheFrameCannotCarryIsSentByNeither();
 
 private:
-    // "Öffnen" of `path` in the window, then "Schreiben"; the frame it wrote.
+    // "Öffnen" of `path` in the window, then "Schreiben"; the frame it wrote. What the
+    // window told the operator is added to messages_.
     std::optional<QByteArray> windowWrites(const QString& path);
 
     TestHome home_;
@@ -179,19 +158,17 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
 
     {
         WindowSide window(&stored);
-        QVERIFY(window.ready);
-        QTest::mouseClick(window.child<QPushButton>("BtnLesen"), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] {
-            return window.child<LogView>("Memo_Log")->toPlainText().contains(
-                QStringLiteral("CRC OK:"));
-        }, kWaitMs));
+        QVERIFY(window.connected);
+        window.click("BtnLesen");
+        QVERIFY(QTest::qWaitFor([&] { return window.log().contains(QStringLiteral("CRC OK:")); },
+                                kWaitMs));
         QTest::qWait(50);  // the load and its refresh run in the same hand-off
         config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
                                                     const QString&, const QString&) {
             return windowFile;
         };
-        window.child<QAction>("Speichernunter1")->trigger();
-        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+        chooseMenuItem(window.form(), "Speichernunter1");
+        QVERIFY2(window.messages.isEmpty(), qPrintable(window.messages.join('\n')));
     }
 
     sim::SimulatedTransmitter transmitter;
@@ -199,13 +176,13 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
     const CliResult cli = runCli(transmitter, {"read", "-o", cliFile});
     QVERIFY2(cli.exitCode == 0, cli.err.constData());
 
-    QVERIFY(readAll(windowFile).startsWith("[Prog]"));
-    QCOMPARE(readAll(cliFile), readAll(windowFile));
+    QVERIFY(fileContent(windowFile).startsWith("[Prog]"));
+    QCOMPARE(fileContent(cliFile), fileContent(windowFile));
 
     // Without -o the same bytes go to standard output.
     const CliResult toStdout = runCli(transmitter, {"read"});
     QCOMPARE(toStdout.exitCode, 0);
-    QCOMPARE(toStdout.out, readAll(windowFile));
+    QCOMPARE(toStdout.out, fileContent(windowFile));
 }
 
 void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben_data()
@@ -257,15 +234,16 @@ void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben_data()
 std::optional<QByteArray> TestCliEquivalence::windowWrites(const QString& path)
 {
     WindowSide window;
-    if (!window.ready)
+    if (!window.connected)
         return std::nullopt;
     config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
                                                 const QString&, const QString&) { return path; };
-    window.child<QAction>("ffnen1")->trigger();
+    chooseMenuItem(window.form(), "ffnen1");
     window.form().setAutoGetActive(false);
     window.transmitter.clearWrittenReports();
-    QTest::mouseClick(window.child<QPushButton>("BtnSchreiben"), Qt::LeftButton);
+    window.click("BtnSchreiben");
     QTest::qWait(300);  // a frame, if one is sent, is written at once
+    messages_ << window.messages;
     return lastFrameWritten(window.transmitter);
 }
 
@@ -274,7 +252,7 @@ void TestCliEquivalence::writeSendsTheFrameOfOeffnenThenSchreiben()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("anlage.zev"));
-    QVERIFY(writeFile(path, content));
+    writeFile(path, content);
 
     const std::optional<QByteArray> windowFrame = windowWrites(path);
     QVERIFY(windowFrame);
@@ -298,8 +276,8 @@ void TestCliEquivalence::aDelayTheFrameCannotCarryIsSentByNeither()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("verzoegerung.zev"));
-    QVERIFY(writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
-                            "\n[RELAIS1]\nVerzEin=300\n"));
+    writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+                    "\n[RELAIS1]\nVerzEin=300\n");
 
     QVERIFY(!windowWrites(path));
     QVERIFY(messages_.join('\n').contains(QStringLiteral("Einschaltverzögerung des Relais")));

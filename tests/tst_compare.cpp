@@ -2,6 +2,7 @@
 // real windows, offscreen, against the simulated transmitter.
 
 #include "SampleSettings.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/MessageCatalogue.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 void click(QPushButton* button)
 {
     QVERIFY(button && button->isVisible());
@@ -41,47 +40,31 @@ void click(QPushButton* button)
 
 // The windows against a simulated transmitter that holds the sample settings, read into
 // the window with "Lesen", polling off.
-struct Bench {
+struct Bench : SimulatedWindows {
     Bench()
     {
-        TestHome::store(QStringLiteral("intern"), QVariant());
         transmitter.setStoredConfig(configOf(sampleSettings()));
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        ready = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-        form().show();
-        ready = ready && QTest::qWaitForWindowExposed(&form());
-        if (!ready)
+        if (!connected)
             return;
-        QTest::mouseClick(child<QPushButton>("BtnLesen"), Qt::LeftButton);
+        click("BtnLesen");
         ready = QTest::qWaitFor([this] { return shown() == sampleSettings(); }, kWaitMs);
         form().setAutoGetActive(false);
     }
 
-    TForm1& form() { return windows->Form1(); }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
     config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
 
     // The operator types a new upper green point on the page "LEDs".
     void typeGreenTo(const QString& text)
     {
-        QTabBar* bar = child<QTabWidget>("PageControl1")->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == QStringLiteral("LEDs"))
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-        auto* edit = child<QDoubleSpinBox>("FloatSpinEdit_g_max");
-        edit->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(showPage(QStringLiteral("LEDs")));
+        typeInto("FloatSpinEdit_g_max", text);
     }
 
     // A measurement against the edited window raises the warning; its third button asks
     // for the differences.
     CompareWindow* differencesAfterWarning()
     {
-        QTest::mouseClick(child<QPushButton>("BtnGetMesswert"), Qt::LeftButton);
+        measureOnce();
         if (!QTest::qWaitFor([this] { return windows->Form3().isVisible(); }, kWaitMs))
             return nullptr;
         QPushButton* show = windows->Form3().Button3;
@@ -94,8 +77,6 @@ struct Bench {
         return shown ? window : nullptr;
     }
 
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
     bool ready = false;
 };
 
@@ -177,7 +158,7 @@ void TestCompare::writingIntoTheDeviceMakesMeasurementsMatch()
 
     auto* memo3 = bench.child<LogView>("Memo3");
     memo3->clear();
-    QTest::mouseClick(bench.child<QPushButton>("BtnGetMesswert"), Qt::LeftButton);
+    bench.measureOnce();
     QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains(
                                  QStringLiteral("CRC Stimmt mit Konfig überein")), kWaitMs);
     QVERIFY(bench.windows->Form3().isHidden());

@@ -1,7 +1,9 @@
 // Reading, writing and measuring end to end: the real windows, offscreen, against the
 // simulated transmitter.
 
+#include "FrameBytes.h"
 #include "SampleSettings.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/NumberFormat.h"
@@ -36,31 +38,19 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 using sim::SimulatedTransmitter;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// The windows against a simulated transmitter, with the progress dialog and the waits of
+// the exchanges.
+struct Bench : SimulatedWindows {
+    explicit Bench(int intern = 0) : SimulatedWindows(intern) {}
 
-// The windows against a simulated transmitter, connected and quiet (polling off), with
-// the service value given.
-struct Bench {
-    explicit Bench(int intern = 0)
-    {
-        TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        connected = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-    }
-
-    TForm1& form() { return windows->Form1(); }
     TForm2& dialog() { return windows->Form2(); }
-    void click(const char* name)
-    {
-        QTest::mouseClick(form().findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
-    QString log() const { return windows->Form1().findChild<LogView*>("Memo_Log")->toPlainText(); }
-    QStringList logLines() const { return log().split(QLatin1Char('\n')); }
+    QStringList logLines() { return log().split(QLatin1Char('\n')); }
     // Waits until the link has handed `count` more reports to the window.
     bool handled(QSignalSpy& reports, int count)
     {
@@ -76,35 +66,8 @@ struct Bench {
             loop.exec();
         return reports.size() >= target;
     }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
     QString label(const char* name) { return child<QLabel>(name)->text(); }
-    int measurementRequests() const
-    {
-        int count = 0;
-        for (const QByteArray& report : transmitter.writtenReports())
-            count += report.startsWith(QByteArray("\x00" "B\x01M", 4)) ? 1 : 0;
-        return count;
-    }
-    // Shows the window and clicks the tab captioned `caption`.
-    bool showPage(const QString& caption)
-    {
-        form().show();
-        form().activateWindow();
-        if (!QTest::qWaitForWindowActive(&form()))
-            return false;
-        QTabBar* bar = child<QTabWidget>("PageControl1")->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == caption)
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-        return child<QTabWidget>("PageControl1")->tabText(
-                   child<QTabWidget>("PageControl1")->currentIndex()) == caption;
-    }
     config::DeviceSettings shown() { return form().settingsPages().readSettings(); }
-
-    SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
-    bool connected = false;
 };
 
 }  // namespace
@@ -275,18 +238,70 @@ private slots:
         QCOMPARE(bench.shown(), stored);
         bench.form().setAutoGetActive(false);
 
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
         QVERIFY(bench.windows->Form3().isHidden());
         QVERIFY(bench.form().findChild<LogView*>("Memo3")->toPlainText().contains(
             QStringLiteral("CRC Stimmt mit Konfig überein")));
     }
 
+    // Relay points the frame carries between whole units, the lower one far beyond its
+    // limit: "Lesen" shows them as whole units, "Schreiben" sends exactly those, and reading
+    // that back changes nothing, not even by pushing one point off the other.
+    void relayPointsBetweenUnitsAreWrittenAsShownAndReadBackUnchanged()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        protocol::HidReport stored = frameOf(config::DeviceSettings{});  // "5.000µS", ZK 1
+        frametest::putLe32(stored, 43, 0x20657079);
+        frametest::putLe32(stored, 47, 16945);
+        bench.transmitter.setStoredConfig(storedOf(stored));
+
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QVERIFY(bench.showPage(QStringLiteral("Relais")));
+        auto* lower = bench.child<QDoubleSpinBox>("FloatSpinEdit_relais_min");
+        auto* upper = bench.child<QDoubleSpinBox>("FloatSpinEdit_relais_max");
+        QVERIFY(lower->isVisible() && upper->isVisible());
+        QCOMPARE(lower->text(), QStringLiteral("1684"));
+        QCOMPARE(upper->text(), QStringLiteral("1694"));
+
+        const auto writeAndTakeFrame = [&bench]() -> std::optional<protocol::HidReport> {
+            bench.transmitter.clearWrittenReports();
+            bench.click("BtnSchreiben");
+            if (!QTest::qWaitFor([&] { return bench.dialog().isHidden(); }, kWaitMs))
+                return std::nullopt;
+            for (const QByteArray& report : bench.transmitter.writtenReports())
+                if (report.size() == 64 && report.at(3) == 'W') {
+                    protocol::HidReport frame;
+                    std::copy(report.begin(), report.end(), frame.begin());
+                    return frame;
+                }
+            return std::nullopt;
+        };
+        const std::optional<protocol::HidReport> written = writeAndTakeFrame();
+        QVERIFY(written);
+        QCOMPARE(frametest::le32(*written, 43), 16840);
+        QCOMPARE(frametest::le32(*written, 47), 16940);
+        QCOMPARE(bench.transmitter.storedConfig(), storedOf(*written));
+
+        const config::DeviceSettings afterWrite = bench.shown();
+        bench.click("BtnLesen");
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.shown(), afterWrite);
+        QCOMPARE(lower->text(), QStringLiteral("1684"));
+        QCOMPARE(upper->text(), QStringLiteral("1694"));
+        // What the window holds now is what it wrote: the next "Schreiben" sends it again.
+        const std::optional<protocol::HidReport> again = writeAndTakeFrame();
+        QVERIFY(again);
+        QCOMPARE(frametest::asBytes(*again).toHex(' '), frametest::asBytes(*written).toHex(' '));
+    }
+
     void matchingMeasurementIsDecoded()
     {
         Bench bench;
         QVERIFY(bench.connected);
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(bench.form().liveValues().temperature > 0, kWaitMs);
         const auto& live = bench.form().liveValues();
         QVERIFY(live.temperature > 22 && live.temperature < 28);
@@ -377,7 +392,7 @@ private slots:
         QVERIFY(bench.connected);
         bench.form().findChild<QDoubleSpinBox*>("FloatSpinEdit_g_max")->setValue(2500);
         bench.form().setAutoGetActive(true);
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(bench.windows->Form3().isVisible(), kWaitMs);
         QVERIFY(!bench.form().AutoGetActive());
         QCOMPARE(bench.form().liveValues().temperature, 0.0);
@@ -390,9 +405,9 @@ private slots:
         Bench bench;
         QVERIFY(bench.connected);
         auto* memo3 = bench.form().findChild<LogView*>("Memo3");
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_VERIFY_WITH_TIMEOUT(memo3->toPlainText().contains("LF Komp.: "), kWaitMs);
-        bench.click("BtnGetMesswert");
+        bench.measureOnce();
         QTRY_COMPARE_WITH_TIMEOUT(bench.log().count(QStringLiteral("Messdaten empfangen")), 2, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(memo3->toPlainText().count(QStringLiteral("CRC Stimmt mit Konfig überein")), 1, kWaitMs);
         QCOMPARE(memo3->toPlainText().split('\n').size(), 5);
@@ -435,6 +450,7 @@ private slots:
         bench.transmitter.queueInputReport(QByteArray(reinterpret_cast<const char*>(error.data()), 64));
         QVERIFY(bench.handled(reports, 1));
         bench.transmitter.injectFault({SimulatedTransmitter::Fault::ShortRead, 3});
+        QVERIFY(bench.showPage(QStringLiteral("USB")));
         bench.click("BtnGetVersion");
         QTRY_VERIFY_WITH_TIMEOUT(bench.log().contains(QStringLiteral("Read not ok")), kWaitMs);
 

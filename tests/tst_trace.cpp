@@ -1,9 +1,13 @@
 // The communication trace: its lines and its file, the link that feeds it, and the trace
 // of a whole session through the real windows against the simulated transmitter.
 
+#include "ConfigFileHelpers.h"
+#include "FrameBytes.h"
 #include "MenuClick.h"
 #include "ScriptedHidApi.h"
+#include "SimulatedWindows.h"
 #include "TestHome.h"
+#include "TraceFile.h"
 #include "app/AppWindows.h"
 #include "app/MessageCatalogue.h"
 #include "app/Preferences.h"
@@ -23,7 +27,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -32,85 +35,15 @@
 
 #include <thread>
 
+using configfiletest::fileContent;
+using frametest::asBytes;
 using hid::CommTrace;
+using tracetest::Entry;
+using tracetest::kHeadTitle;
+using tracetest::readTrace;
+using tracetest::TraceFile;
 
 namespace {
-
-constexpr int kWaitMs = 20000;
-const QString kHeadTitle = QStringLiteral("# KORVAX-LED communication trace");
-
-// One line of a trace file after the head.
-struct Entry {
-    QString direction;  // "->", "<-" or "**"
-    QString kind;       // reports: the kind letter
-    QByteArray bytes;   // reports: the bytes
-    QString event;      // "**": what happened
-};
-
-struct TraceFile {
-    QStringList lines;  // every line, as written
-    QList<Entry> entries;
-    QStringList problems;  // lines that are neither head nor a well-formed entry
-
-    int heads() const { return int(lines.count(kHeadTitle)); }
-    QList<Entry> reports() const
-    {
-        QList<Entry> found;
-        for (const Entry& e : entries)
-            if (e.direction != QLatin1String("**"))
-                found << e;
-        return found;
-    }
-    QStringList events() const
-    {
-        QStringList found;
-        for (const Entry& e : entries)
-            if (e.direction == QLatin1String("**"))
-                found << e.event;
-        return found;
-    }
-};
-
-TraceFile readTrace(const QString& path)
-{
-    static const QRegularExpression report(QStringLiteral(
-        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} (->|<-) (\\S)((?: [0-9A-F]{2})+)$"));
-    static const QRegularExpression event(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\*\\* (.+)$"));
-    TraceFile trace;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return trace;
-    const QString text = QString::fromUtf8(file.readAll());
-    trace.lines = text.split(QLatin1Char('\n'));
-    if (trace.lines.last().isEmpty())
-        trace.lines.removeLast();
-    else
-        trace.problems << QStringLiteral("no line end after: ") + trace.lines.last();
-    for (const QString& line : std::as_const(trace.lines)) {
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
-        if (const auto m = report.match(line); m.hasMatch())
-            trace.entries << Entry{m.captured(1), m.captured(2),
-                                   QByteArray::fromHex(m.captured(3).toLatin1()), {}};
-        else if (const auto e = event.match(line); e.hasMatch())
-            trace.entries << Entry{QStringLiteral("**"), {}, {}, e.captured(1)};
-        else
-            trace.problems << line;
-    }
-    return trace;
-}
-
-QByteArray bytesOf(const protocol::HidReport& report)
-{
-    return QByteArray(reinterpret_cast<const char*>(report.data()), qsizetype(report.size()));
-}
-
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A device that takes `capacity` bytes and then refuses every write, as a full disk does.
 class FillingDevice : public QIODevice {
@@ -155,38 +88,15 @@ qint64 headSize()
     return seen->taken.size();
 }
 
-// The windows against the simulated transmitter, connected, polling off, in the view
-// `intern` selects; operator messages are collected instead of shown.
-struct Session {
+// The windows in the view `intern` selects, the trace's file dialog answered by the test.
+struct Session : SimulatedWindows {
     explicit Session(int intern, const app::StartArguments& arguments = {})
+        : SimulatedWindows(intern, Screen::Shown, arguments)
     {
-        TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
-        TForm1::errorSink = [this](const QString& text) { messages << text; };
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setStartArguments(arguments);
-        form().show();
-        connected = QTest::qWaitForWindowExposed(&form())
-                    && QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
-        form().setAutoGetActive(false);
     }
-    ~Session()
-    {
-        windows.reset();
-        TForm1::errorSink = nullptr;
-        TraceActions::fileDialog = nullptr;
-    }
+    ~Session() { TraceActions::fileDialog = nullptr; }
 
-    TForm1& form() { return windows->Form1(); }
-    template <typename T>
-    T* child(const char* name) { return form().findChild<T*>(QString::fromLatin1(name)); }
     QAction* item() { return child<QAction>("Mitschnitt1"); }
-    QString log() { return child<LogView>("Memo_Log")->toPlainText(); }
-    void click(const char* name)
-    {
-        auto* button = child<QPushButton>(name);
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
     // Clicks "Mitschnitt", the file dialog answering `path` (empty: cancelled).
     void clickTraceItem(const QString& path)
     {
@@ -196,25 +106,6 @@ struct Session {
         };
         chooseMenuItem(form(), "Mitschnitt1");
     }
-    int measurementRequests() const
-    {
-        int count = 0;
-        for (const QByteArray& report : transmitter.writtenReports())
-            count += report.startsWith(bytesOf(protocol::measurementRequest()).left(4)) ? 1 : 0;
-        return count;
-    }
-    // Polling as the operator leaves it running, until `count` more requests went out.
-    bool pollFor(int count)
-    {
-        const int target = measurementRequests() + count;
-        form().setAutoGetActive(true);
-        return QTest::qWaitFor([&] { return measurementRequests() >= target; }, kWaitMs);
-    }
-
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
-    bool connected = false;
-    QStringList messages;
     QStringList dialogFilters;
 };
 
@@ -263,7 +154,7 @@ void TestTrace::reportLine_data()
 
     const QString zeros60 = QStringLiteral(" 00").repeated(60);
     QTest::newRow("measurement request written")
-        << int(CommTrace::Direction::Written) << bytesOf(protocol::measurementRequest())
+        << int(CommTrace::Direction::Written) << asBytes(protocol::measurementRequest())
         << " -> M 00 42 01 4D" + zeros60;
     QByteArray answer(64, '\0');
     answer[0] = 'C';
@@ -340,8 +231,9 @@ void TestTrace::everyLineIsInTheFileAsSoonAsItIsRecorded()
     QString error;
     const auto trace = CommTrace::open(path, &error);
     QVERIFY(trace);
-    const qsizetype headBytes = fileContents(path).size();
+    const qsizetype headBytes = fileContent(path).size();
     QVERIFY(headBytes > 0);
+    QVERIFY(fileContent(path).startsWith(kHeadTitle.toUtf8() + '\n'));
     const auto request = protocol::measurementRequest();
     for (int i = 1; i <= 3; ++i) {
         trace->record(CommTrace::Direction::Written, request.data(), 64);
@@ -478,7 +370,7 @@ void TestTrace::linkTracesReportsAndItsConnection()
         {"**", "connected: KORVAX-LED Testgerät"}, {"->", "M"}, {"<-", "M"}, {"<-", "."},
         {"**", "disconnected"}, {"->", "M"}, {"**", "write failed: -1"}};
     QCOMPARE(seen, expected);
-    QCOMPARE(file.reports().at(0).bytes, bytesOf(request));
+    QCOMPARE(file.reports().at(0).bytes, asBytes(request));
     QCOMPARE(file.reports().at(1).bytes, answer);
     QCOMPARE(file.reports().at(2).bytes, shortReport);
     QCOMPARE(received.size(), 1);
@@ -509,7 +401,8 @@ void TestTrace::sessionTraceHoldsEveryReportInOrder()
     session.form().setAutoGetActive(false);
     session.click("BtnSchreiben");
     QTRY_VERIFY_WITH_TIMEOUT(session.windows->Form2().isHidden(), kWaitMs);
-    QVERIFY(session.pollFor(3));
+    QVERIFY(session.startPolling());
+    QVERIFY(session.requestsGoOn(3));
     session.form().setAutoGetActive(false);
     // Every answer asked for is in before the trace stops.
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), session.transmitter.writtenReports().size(), kWaitMs);
@@ -548,7 +441,9 @@ void TestTrace::sessionTraceHoldsEveryReportInOrder()
     QVERIFY2(kinds.endsWith(QStringLiteral(">W<s>M<M>M<M>M<M")), qPrintable(kinds));
 
     // Stopped: polling goes on untraced.
-    QVERIFY(session.pollFor(1));
+    QVERIFY(session.startPolling());
+    QVERIFY(session.requestsGoOn(1));
+    QVERIFY(session.form().AutoGetActive());
     QCOMPARE(readTrace(path).lines, file.lines);
     QVERIFY(session.messages.isEmpty());
 }
@@ -594,16 +489,17 @@ void TestTrace::startOptionTracesAndTwoSessionsAppendTwoHeads()
             Session session(0, traceArgument(path));
             QVERIFY(session.connected);
             QTRY_VERIFY_WITH_TIMEOUT(session.form().EasyHID1->trace(), kWaitMs);
-            QVERIFY(session.pollFor(2));
+            QVERIFY(session.startPolling());
+            QVERIFY(session.requestsGoOn(2));
             session.form().setAutoGetActive(false);
             if (run == 0)  // two requests and their answers, at least
                 QTRY_VERIFY_WITH_TIMEOUT(readTrace(path).reports().size() >= 4, kWaitMs);
             QVERIFY(session.messages.isEmpty());
         }
         if (run == 0)
-            firstSession = fileContents(path);
+            firstSession = fileContent(path);
     }
-    const QByteArray both = fileContents(path);
+    const QByteArray both = fileContent(path);
     // Everything of the first session is still there, and the second begins with its head.
     QVERIFY(both.startsWith(firstSession));
     QVERIFY(both.mid(firstSession.size()).startsWith(kHeadTitle.toUtf8() + '\n'));
@@ -629,8 +525,11 @@ void TestTrace::unwritableTraceIsSaidOnceAndPollingGoesOn()
 
     Session session(prefs::kServiceModeCode, fromMenu ? app::StartArguments() : traceArgument(path));
     QVERIFY(session.connected);
-    if (fromMenu)
+    if (fromMenu) {
+        // Chosen while polling runs: the refusal must leave it running.
+        QVERIFY(session.startPolling());
         session.clickTraceItem(path);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(session.messages.size(), 1, kWaitMs);
     QVERIFY2(session.messages.first().startsWith(
                  msg::rs(msg::rsmitschnittfehler).arg(path, QString())),
@@ -639,7 +538,11 @@ void TestTrace::unwritableTraceIsSaidOnceAndPollingGoesOn()
     QVERIFY(!session.item()->isChecked());
     QVERIFY(!session.form().EasyHID1->trace());
 
-    QVERIFY(session.pollFor(2));
+    // Refused at the start, before the operator could start polling.
+    if (!fromMenu)
+        QVERIFY(session.startPolling());
+    QVERIFY(session.form().AutoGetActive());
+    QVERIFY(session.requestsGoOn(2));
     QCOMPARE(session.messages.size(), 1);
 }
 
@@ -652,11 +555,11 @@ void TestTrace::fileFailingWhilePollingIsSaidOnceAndPollingGoesOn()
     FillingTraces filling(headSize() + 100 + 3 * lineSize);
     Session session(prefs::kServiceModeCode);
     QVERIFY(session.connected);
+    QVERIFY(session.startPolling());
     const QString path = dir_.filePath(QStringLiteral("filling.txt"));
     session.clickTraceItem(path);
     QVERIFY(session.item()->isChecked());
 
-    QVERIFY(session.pollFor(3));
     QTRY_COMPARE_WITH_TIMEOUT(session.messages.size(), 1, kWaitMs);
     QCOMPARE(session.messages.first(),
              msg::rs(msg::rsmitschnittende).arg(path, QStringLiteral("No space left on device")));
@@ -664,7 +567,9 @@ void TestTrace::fileFailingWhilePollingIsSaidOnceAndPollingGoesOn()
     QVERIFY(!session.item()->isChecked());
     QVERIFY(!session.form().EasyHID1->trace());
 
-    QVERIFY(session.pollFor(3));
+    // Polling the operator started goes on by itself.
+    QVERIFY(session.form().AutoGetActive());
+    QVERIFY(session.requestsGoOn(3));
     QCOMPARE(session.messages.size(), 1);
 }
 

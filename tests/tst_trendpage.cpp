@@ -1,6 +1,7 @@
 // The page "Verlauf" as an operator uses it: the real main window, offscreen, against
 // the simulated transmitter, with a clock that moves one second per polling tick.
 
+#include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
@@ -33,39 +34,20 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-struct Bench {
+// The windows with the page's clock and file choices in the test's hands.
+struct Bench : SimulatedWindows {
     Bench()
     {
-        windows = std::make_unique<AppWindows>(transmitter);
-        form().setAutoGetActive(false);
-        connected = QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); }, kWaitMs);
         page = form().findChild<TrendPage*>("TabSheetVerlauf");
         page->clock = [this] { return now; };
         page->chooseRecordingFile = [this] { return recordingFile; };
         page->choosePictureFile = [this] { return pictureFile; };
-        TForm1::errorSink = [this](const QString& text) { errors << text; };
     }
-    ~Bench() { TForm1::errorSink = nullptr; }
-
-    TForm1& form() { return windows->Form1(); }
 
     bool showVerlauf()
     {
-        form().show();
-        form().activateWindow();
-        if (!QTest::qWaitForWindowExposed(&form()))
-            return false;
-        auto* pages = form().findChild<QTabWidget*>("PageControl1");
-        QTabBar* bar = pages->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabText(i) == QStringLiteral("Verlauf")) {
-                if (!bar->rect().contains(bar->tabRect(i)))
-                    return false;  // the strip cut the tab
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            }
-        return pages->currentWidget() == page;
+        return showPage(QStringLiteral("Verlauf"))
+               && child<QTabWidget>("PageControl1")->currentWidget() == page;
     }
 
     // One polling tick a second later; true once its answer was handled. When unplugged
@@ -88,6 +70,7 @@ struct Bench {
         return page->history().size() >= target;
     }
 
+    using SimulatedWindows::click;
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     QList<QLineSeries*> drawnCurves() const
@@ -97,6 +80,16 @@ struct Bench {
             if (auto* line = qobject_cast<QLineSeries*>(s); line && line->isVisible() && line->count() > 0)
                 curves << line;
         return curves;
+    }
+
+    // The visible bands, each as its lower and upper switch point.
+    QList<QPair<double, double>> drawnBands() const
+    {
+        QList<QPair<double, double>> drawn;
+        for (QAbstractSeries* s : page->ChartVerlauf->chart()->series())
+            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible())
+                drawn << qMakePair(area->lowerSeries()->at(0).y(), area->upperSeries()->at(0).y());
+        return drawn;
     }
 
     // The lines an operator sees: a curve may be drawn by several series one after the
@@ -116,14 +109,10 @@ struct Bench {
         return lines;
     }
 
-    sim::SimulatedTransmitter transmitter;
-    std::unique_ptr<AppWindows> windows;
     TrendPage* page = nullptr;
-    bool connected = false;
     QDateTime now = QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0));
     QString recordingFile;
     QString pictureFile;
-    QStringList errors;
 };
 
 QStringList csvLines(const QString& path)
@@ -202,7 +191,7 @@ private slots:
         QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
         QVERIFY(bench.tick());
         QCOMPARE(csvLines(bench.recordingFile).size(), 71);
-        QVERIFY(bench.errors.isEmpty());
+        QVERIFY(bench.messages.isEmpty());
     }
 
     void theSpanChoiceSetsTheTimeAxis_data()
@@ -241,12 +230,15 @@ private slots:
         const qreal x = chart->mapToPosition(QPointF(double(bench.page->history().newest().msecs), 0), curve).x();
         QVERIFY2(x <= chart->plotArea().right() && x > chart->plotArea().right() - 1.5, qPrintable(QString::number(x)));
         QCOMPARE(axis->min().secsTo(axis->max()), qint64(seconds));
-        // The bands shade the whole width of the new span.
+        // The bands shade the whole width of the new span: green, red, sounder and relay.
+        int bands = 0;
         for (QAbstractSeries* s : chart->series())
             if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible()) {
                 QVERIFY(area->lowerSeries()->at(0).x() <= double(axis->min().toMSecsSinceEpoch()));
                 QVERIFY(area->lowerSeries()->at(1).x() >= double(axis->max().toMSecsSinceEpoch()));
+                ++bands;
             }
+        QCOMPARE(bands, 4);
     }
 
     void bandsFollowTheSwitchPoints()
@@ -258,16 +250,36 @@ private slots:
         const config::DeviceSettings shown = bench.form().settingsPages().readSettings();
         QList<QPair<double, double>> expected{{shown.FloatSpinEdit_g_min, shown.FloatSpinEdit_g_max},
                                               {shown.FloatSpinEdit_r_min, shown.FloatSpinEdit_r_max}};
-        QList<QPair<double, double>> drawn;
-        for (QAbstractSeries* s : bench.page->ChartVerlauf->chart()->series())
-            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible())
-                drawn << qMakePair(area->lowerSeries()->at(0).y(), area->upperSeries()->at(0).y());
+        const QList<QPair<double, double>> drawn = bench.drawnBands();
         for (const auto& band : expected)
             QVERIFY2(drawn.contains(band), qPrintable(QString::number(band.first)));
         // The left axis is the range, in its unit.
         auto* left = qobject_cast<QValueAxis*>(bench.page->ChartVerlauf->chart()->axes(Qt::Vertical).value(0));
         QCOMPARE(left->titleText(), config::ActiveRange.unit);
         QCOMPARE(left->max(), double(config::ActiveRange.fullScale));
+    }
+
+    // The operator leaves "Verlauf" for "LEDs", types a new upper green point and comes
+    // back: the green band ends there.
+    void aTypedSwitchPointMovesItsBand()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QVERIFY(bench.tick());
+        const config::DeviceSettings before = bench.form().settingsPages().readSettings();
+        const QPair<double, double> green{before.FloatSpinEdit_g_min, before.FloatSpinEdit_g_max};
+        QVERIFY(bench.drawnBands().contains(green));
+
+        QVERIFY(bench.showPage(QStringLiteral("LEDs")));
+        bench.typeInto("FloatSpinEdit_g_max", QStringLiteral("2500"));
+        QCOMPARE(bench.form().settingsPages().readSettings().FloatSpinEdit_g_max, 2500.0);
+        QVERIFY(green.second != 2500.0);
+
+        QVERIFY(bench.showVerlauf());
+        const QList<QPair<double, double>> drawn = bench.drawnBands();
+        QVERIFY(drawn.contains(qMakePair(green.first, 2500.0)));
+        QVERIFY(!drawn.contains(green));
     }
 
     void mouseOverShowsTimeAndValues()
@@ -304,8 +316,8 @@ private slots:
         QVERIFY(!bench.page->isRecording());
         QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
         QVERIFY(!bench.page->BtnStopp->isEnabled());
-        QCOMPARE(bench.errors.size(), 1);
-        QVERIFY2(bench.errors.first().contains(bench.recordingFile), qPrintable(bench.errors.first()));
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY2(bench.messages.first().contains(bench.recordingFile), qPrintable(bench.messages.first()));
     }
 
     void savingThePicture()
@@ -321,11 +333,11 @@ private slots:
         QImage picture(bench.pictureFile);
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size() / picture.devicePixelRatio(), bench.page->ChartVerlauf->size());
-        QVERIFY(bench.errors.isEmpty());
+        QVERIFY(bench.messages.isEmpty());
 
         bench.pictureFile = dir.filePath("verlauf.png/x.png");
         bench.click(bench.page->BtnBildSpeichern);
-        QCOMPARE(bench.errors.size(), 1);
+        QCOMPARE(bench.messages.size(), 1);
     }
 
 private:
