@@ -91,7 +91,8 @@ public:
         const InFlight call(*shared_);
         std::lock_guard lock(shared_->mutex);
         ++shared_->writeCalls;
-        if (shared_->readsPerFailure > 0)
+        // An unplugged device refuses writes at once, before the link has closed it.
+        if (shared_->readsPerFailure > 0 || shared_->openDeviceBroken)
             return -1;
         shared_->written.append(QByteArray(reinterpret_cast<const char*>(data),
                                            static_cast<qsizetype>(length)));
