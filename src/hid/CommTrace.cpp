@@ -1,6 +1,7 @@
 #include "hid/CommTrace.h"
 
 #include "app/ProgramVersion.h"
+#include "protocol/HexDump.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -111,18 +112,13 @@ CommTrace::~CommTrace() = default;
 QByteArray CommTrace::reportLine(qint64 msecsSinceEpoch, Direction direction,
                                  const unsigned char* data, qsizetype length)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray line;
     line.reserve(32 + 3 * int(length));
     appendTime(line, QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
     line += direction == Direction::Written ? " -> " : " <- ";
     const unsigned char kind = length > 3 ? data[3] : 0;
     line += kind > 0x20 && kind < 0x7F ? char(kind) : '.';
-    for (qsizetype i = 0; i < length; ++i) {
-        line += ' ';
-        line += kHex[data[i] >> 4];
-        line += kHex[data[i] & 0x0F];
-    }
+    line += protocol::hexBytes(QByteArrayView(data, length));
     return line;
 }
 
