@@ -11,8 +11,7 @@ namespace hid {
 
 namespace {
 
-// The reader writes a line per report, so the line is put together by hand: no format
-// string to parse, no intermediate texts.
+// `value` with leading zeros to `digits` places.
 void appendNumber(QByteArray& out, int value, int digits)
 {
     char text[8];
@@ -23,30 +22,10 @@ void appendNumber(QByteArray& out, int value, int digits)
     out.append(text, digits);
 }
 
-void appendTime(QByteArray& out, const QDateTime& time)
-{
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    appendNumber(out, date.year(), 4);
-    out += '-';
-    appendNumber(out, date.month(), 2);
-    out += '-';
-    appendNumber(out, date.day(), 2);
-    out += ' ';
-    appendNumber(out, clock.hour(), 2);
-    out += ':';
-    appendNumber(out, clock.minute(), 2);
-    out += ':';
-    appendNumber(out, clock.second(), 2);
-    out += '.';
-    appendNumber(out, clock.msec(), 3);
-}
-
+// Local time to the millisecond, every field with its leading zeros.
 QByteArray timeStamp(const QDateTime& time)
 {
-    QByteArray out;
-    appendTime(out, time);
-    return out;
+    return time.toString(u"yyyy-MM-dd HH:mm:ss.zzz").toLatin1();
 }
 
 // "+01:00": support compares traces from other time zones with its own logs.
@@ -114,7 +93,7 @@ QByteArray CommTrace::reportLine(qint64 msecsSinceEpoch, Direction direction,
 {
     QByteArray line;
     line.reserve(32 + 3 * int(length));
-    appendTime(line, QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
+    line += timeStamp(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
     line += direction == Direction::Written ? " -> " : " <- ";
     const unsigned char kind = length > 3 ? data[3] : 0;
     line += kind > 0x20 && kind < 0x7F ? char(kind) : '.';
