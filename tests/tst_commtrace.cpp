@@ -1,8 +1,83 @@
-// The pieces under the communication trace: the hex text of its report lines.
+// The pieces under the communication trace: the hex text of its report lines, the telling
+// of a failure to the thread that can act on it, and the slot the link keeps it in, which
+// must never make one thread wait for another's line nor tell a failure under its lock.
 
+#include "hid/CommTrace.h"
 #include "protocol/HexDump.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using hid::CommTrace;
+using hid::TraceSlot;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kDiskFull = QStringLiteral("No space left on device");
+
+// A trace's file, told what to do with the next write: take it, hold it until released
+// (a disk that is slow to answer), or refuse it and all after (a full disk).
+class SeamDevice : public QIODevice {
+public:
+    enum class Next { Take, Hold, Refuse };
+
+    SeamDevice() { open(QIODevice::WriteOnly); }
+
+    std::atomic<Next> next{Next::Take};
+    QSemaphore held;      // a write is being held
+    QSemaphore released;  // let the held write go on
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override
+    {
+        if (next == Next::Refuse) {
+            setErrorString(kDiskFull);
+            return -1;
+        }
+        if (next.exchange(Next::Take) == Next::Hold) {
+            held.release();
+            released.acquire();
+        }
+        return length;
+    }
+};
+
+// A trace into a SeamDevice, which `device` then points at.
+std::shared_ptr<CommTrace> seamTrace(SeamDevice*& device, CommTrace::FailureSink sink = {})
+{
+    auto owned = std::make_unique<SeamDevice>();
+    device = owned.get();
+    return std::make_shared<CommTrace>(std::move(owned), std::move(sink));
+}
+
+// Runs `work` on a thread of its own; done() says whether it came back.
+class Worker {
+public:
+    template <typename F>
+    explicit Worker(F work) : thread_([this, work] { work(); done_.release(); }) {}
+    ~Worker()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool done() { return done_.tryAcquire(1, kWaitMs); }
+
+private:
+    QSemaphore done_;
+    std::thread thread_;
+};
+
+const unsigned char kReport[64] = {'C', 0x39, 0, 'M'};
+
+}  // namespace
 
 class TestCommTrace : public QObject {
     Q_OBJECT
@@ -10,6 +85,10 @@ class TestCommTrace : public QObject {
 private slots:
     void hexBytes_data();
     void hexBytes();
+    void failureIsToldLaterOnTheContextsThread_data();
+    void failureIsToldLaterOnTheContextsThread();
+    void slotNeverWaitsForAnotherThreadsLine();
+    void sinkMayStopTheTraceFromTheSlotsOwnCall();
 };
 
 void TestCommTrace::hexBytes_data()
@@ -30,6 +109,114 @@ void TestCommTrace::hexBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, expected);
     QCOMPARE(protocol::hexBytes(bytes), expected);
+}
+
+void TestCommTrace::failureIsToldLaterOnTheContextsThread_data()
+{
+    QTest::addColumn<bool>("onReader");
+    QTest::newRow("a received report, on the reader") << true;
+    // Even there it waits: the window may be in the middle of a write when the disk fills.
+    QTest::newRow("a written report, on the context's own thread") << false;
+}
+
+void TestCommTrace::failureIsToldLaterOnTheContextsThread()
+{
+    QFETCH(bool, onReader);
+    SeamDevice* device = nullptr;
+    CommTrace::deviceFor = [&device](const QString&) {
+        auto owned = std::make_unique<SeamDevice>();
+        device = owned.get();
+        return owned;
+    };
+    const auto resetSeam = qScopeGuard([] { CommTrace::deviceFor = nullptr; });
+    QObject context;
+    QStringList told;
+    QList<QThread*> tellingThreads;
+    QString error;
+    const auto trace = CommTrace::open(QStringLiteral("any"), &error, &context,
+                                       [&](const QString& reason) {
+                                           told << reason;
+                                           tellingThreads << QThread::currentThread();
+                                       });
+    QVERIFY2(trace, qPrintable(error));
+
+    device->next = SeamDevice::Next::Refuse;
+    const auto writeSome = [&trace, onReader] {
+        for (int i = 0; i < 3; ++i)
+            trace->record(onReader ? CommTrace::Direction::Received : CommTrace::Direction::Written,
+                          kReport, 64);
+        trace->noteDisconnected();
+    };
+    if (onReader)
+        std::thread(writeSome).join();
+    else
+        writeSome();
+    QVERIFY(trace->failed());
+    QCOMPARE(trace->error(), kDiskFull);
+    QVERIFY(told.isEmpty());  // not inside the call that failed
+
+    QTRY_COMPARE_WITH_TIMEOUT(told, QStringList{kDiskFull}, kWaitMs);
+    QCOMPARE(tellingThreads, QList<QThread*>{context.thread()});
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+}
+
+void TestCommTrace::slotNeverWaitsForAnotherThreadsLine()
+{
+    TraceSlot slot;
+    SeamDevice* device = nullptr;
+    const auto trace = seamTrace(device);
+    std::shared_ptr<CommTrace> seen;
+
+    // A trace being handed to the slot, its product line held up by the disk: the reader
+    // does not wait for it, and does not find it before that line is in the file.
+    device->next = SeamDevice::Next::Hold;
+    {
+        Worker setting([&] { slot.set(trace); });
+        QVERIFY(device->held.tryAcquire(1, kWaitMs));
+        Worker reading([&] { seen = slot.get(); });
+        const bool readWithoutWaiting = reading.done();
+        device->released.release();
+        QVERIFY(setting.done());
+        QVERIFY(readWithoutWaiting);
+        QVERIFY(!seen);
+    }
+    QVERIFY(slot.get() == trace);
+
+    // The reader's line of a connection held up: a write on another thread finds the
+    // trace at once.
+    device->next = SeamDevice::Next::Hold;
+    {
+        Worker connecting([&] { slot.connected(QStringLiteral("KORVAX-LED")); });
+        QVERIFY(device->held.tryAcquire(1, kWaitMs));
+        Worker writing([&] { seen = slot.get(); });
+        const bool foundWithoutWaiting = writing.done();
+        device->released.release();
+        QVERIFY(connecting.done());
+        QVERIFY(foundWithoutWaiting);
+        QVERIFY(seen == trace);
+    }
+}
+
+void TestCommTrace::sinkMayStopTheTraceFromTheSlotsOwnCall()
+{
+    // Told at once, on the reader, as a sink without a context is: stopping the trace
+    // from there must not wait for the very call that told it.
+    auto* slot = new TraceSlot;
+    QStringList told;
+    SeamDevice* device = nullptr;
+    slot->set(seamTrace(device, [&](const QString& reason) {
+        told << reason;
+        slot->set(nullptr);
+    }));
+    device->next = SeamDevice::Next::Refuse;
+    auto* connecting = new Worker([slot] { slot->connected(QStringLiteral("KORVAX-LED")); });
+    if (!connecting->done())
+        QFAIL("the slot waits for itself; its thread and the slot are left as they hang");
+    delete connecting;
+    QCOMPARE(told, QStringList{kDiskFull});
+    QVERIFY(!slot->get());
+    delete slot;
 }
 
 QTEST_GUILESS_MAIN(TestCommTrace)

@@ -45,12 +45,8 @@ bool TraceActions::start(const QString& path)
     stop();
     QString error;
     const quint64 generation = ++generation_;
-    trace_ = hid::CommTrace::open(path, &error, [this, generation, path](const QString& reason) {
-        // Perhaps on the reader: the window hears of it on its own thread, the reader
-        // goes on at once.
-        QMetaObject::invokeMethod(
-            this, [this, generation, path, reason] { ended(generation, path, reason); },
-            Qt::QueuedConnection);
+    trace_ = hid::CommTrace::open(path, &error, this, [this, generation, path](const QString& reason) {
+        ended(generation, path, reason);
     });
     if (!trace_) {
         say(msg::rs(msg::rsmitschnittfehler).arg(path, error));

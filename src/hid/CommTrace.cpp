@@ -4,6 +4,7 @@
 #include "protocol/HexDump.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QFile>
 #include <QSysInfo>
 
@@ -70,6 +71,21 @@ std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
     return trace;
 }
 
+std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
+                                           QObject* context, FailureSink onFailure,
+                                           const QString& program)
+{
+    Q_ASSERT(context);
+    FailureSink queued;
+    if (onFailure) {
+        queued = [context, onFailure = std::move(onFailure)](const QString& reason) {
+            QMetaObject::invokeMethod(
+                context, [onFailure, reason] { onFailure(reason); }, Qt::QueuedConnection);
+        };
+    }
+    return open(path, error, std::move(queued), program);
+}
+
 CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure,
                      const QString& program)
     : device_(std::move(device))
@@ -81,8 +97,8 @@ CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure,
         + QStringLiteral("\n# started: ") + QString::fromLatin1(timeStamp(now) + ' ' + utcOffset(now))
         + QStringLiteral("\n# lines: local time, -> written / <- received / ** link event, "
                          "kind (report byte 3), 64 bytes in hex\n");
-    writeLine(head.toUtf8());
-    // A head that cannot be written is open()'s to say, not the sink's.
+    // Nothing to tell yet: a head that cannot be written is open()'s to say, not the sink's.
+    (void)write(head.toUtf8());
     onFailure_ = std::move(onFailure);
 }
 
@@ -108,36 +124,27 @@ void CommTrace::record(Direction direction, const unsigned char* data, qsizetype
     QByteArray line =
         reportLine(QDateTime::currentMSecsSinceEpoch(), direction, data, length);
     line += '\n';
-    writeLine(line);
+    tell(write(line));
 }
 
 void CommTrace::noteProduct(const std::optional<QString>& product)
 {
-    writeLine(QStringLiteral("# product: %1\n")
-                  .arg(product ? *product : QStringLiteral("(not connected)"))
-                  .toUtf8());
-}
-
-void CommTrace::writeEvent(const QString& text)
-{
-    if (failed_)
-        return;
-    writeLine(timeStamp(QDateTime::currentDateTime()) + " ** " + text.toUtf8() + '\n');
+    tell(writeProduct(product));
 }
 
 void CommTrace::noteConnected(const QString& product)
 {
-    writeEvent(QStringLiteral("connected: ") + product);
+    tell(writeConnected(product));
 }
 
 void CommTrace::noteDisconnected()
 {
-    writeEvent(QStringLiteral("disconnected"));
+    tell(writeDisconnected());
 }
 
 void CommTrace::noteWriteFailed(qint64 result)
 {
-    writeEvent(QStringLiteral("write failed: %1").arg(result));
+    tell(writeEvent(QStringLiteral("write failed: %1").arg(result)));
 }
 
 QString CommTrace::error() const
@@ -146,42 +153,74 @@ QString CommTrace::error() const
     return error_;
 }
 
-void CommTrace::writeLine(const QByteArray& line)
+CommTrace::Tell CommTrace::writeProduct(const std::optional<QString>& product)
 {
-    FailureSink tell;
-    QString reason;
-    {
-        std::lock_guard lock(mutex_);
-        if (failed_)
-            return;
-        bool ok = device_->write(line) == line.size();
-        if (ok) {
-            // To the system, not to the disk: what the program traced outlives the program.
-            if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
-                ok = file->flush();
-        }
-        if (ok)
-            return;
-        error_ = device_->errorString();
-        if (error_.isEmpty())
-            error_ = QStringLiteral("?");
-        failed_ = true;
-        reason = error_;
-        tell = std::move(onFailure_);
+    return write(QStringLiteral("# product: %1\n")
+                     .arg(product ? *product : QStringLiteral("(not connected)"))
+                     .toUtf8());
+}
+
+CommTrace::Tell CommTrace::writeEvent(const QString& text)
+{
+    if (failed_)
+        return {};
+    return write(timeStamp(QDateTime::currentDateTime()) + " ** " + text.toUtf8() + '\n');
+}
+
+CommTrace::Tell CommTrace::writeConnected(const QString& product)
+{
+    return writeEvent(QStringLiteral("connected: ") + product);
+}
+
+CommTrace::Tell CommTrace::writeDisconnected()
+{
+    return writeEvent(QStringLiteral("disconnected"));
+}
+
+void CommTrace::tell(const Tell& told)
+{
+    if (told)
+        told();
+}
+
+CommTrace::Tell CommTrace::write(const QByteArray& line)
+{
+    std::lock_guard lock(mutex_);
+    if (failed_)
+        return {};
+    bool ok = device_->write(line) == line.size();
+    if (ok) {
+        // To the system, not to the disk: what the program traced outlives the program.
+        if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
+            ok = file->flush();
     }
-    // Outside the lock: the sink may well look at the trace.
-    if (tell)
-        tell(reason);
+    if (ok)
+        return {};
+    error_ = device_->errorString();
+    if (error_.isEmpty())
+        error_ = QStringLiteral("?");
+    failed_ = true;
+    // Told outside this lock and any of the caller's: the sink may well look at the trace.
+    if (!onFailure_)
+        return {};
+    return [sink = std::move(onFailure_), reason = error_] { sink(reason); };
 }
 
 // --- TraceSlot ----------------------------------------------------------------------
 
 void TraceSlot::set(std::shared_ptr<CommTrace> trace)
 {
-    std::lock_guard lock(mutex_);
-    trace_ = std::move(trace);
-    if (trace_)
-        trace_->noteProduct(open_ ? std::optional(product_) : std::nullopt);
+    CommTrace::Tell told;
+    {
+        std::lock_guard order(order_);
+        // The product line is in the file before the reader can find the trace, so it
+        // stays the last line of the head.
+        if (trace)
+            told = trace->writeProduct(open_ ? std::optional(product_) : std::nullopt);
+        std::lock_guard lock(mutex_);
+        trace_ = std::move(trace);
+    }
+    CommTrace::tell(told);
 }
 
 std::shared_ptr<CommTrace> TraceSlot::get() const
@@ -192,20 +231,28 @@ std::shared_ptr<CommTrace> TraceSlot::get() const
 
 void TraceSlot::connected(const QString& product)
 {
-    std::lock_guard lock(mutex_);
-    product_ = product;
-    open_ = true;
-    if (trace_)
-        trace_->noteConnected(product);
+    CommTrace::Tell told;
+    {
+        std::lock_guard order(order_);
+        product_ = product;
+        open_ = true;
+        if (trace_)
+            told = trace_->writeConnected(product);
+    }
+    CommTrace::tell(told);
 }
 
 void TraceSlot::disconnected()
 {
-    std::lock_guard lock(mutex_);
-    if (open_ && trace_)
-        trace_->noteDisconnected();
-    open_ = false;
-    product_.clear();
+    CommTrace::Tell told;
+    {
+        std::lock_guard order(order_);
+        if (open_ && trace_)
+            told = trace_->writeDisconnected();
+        open_ = false;
+        product_.clear();
+    }
+    CommTrace::tell(told);
 }
 
 }  // namespace hid
