@@ -43,8 +43,9 @@ void TraceActions::Mitschnitt1Click(bool checked)
 bool TraceActions::start(const QString& path)
 {
     stop();
+    // stop() has moved the count on: this trace's number until the next stop.
+    const quint64 generation = generation_;
     QString error;
-    const quint64 generation = ++generation_;
     trace_ = hid::CommTrace::open(path, &error, this, [this, generation, path](const QString& reason) {
         ended(generation, path, reason);
     });
