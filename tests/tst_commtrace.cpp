@@ -1,12 +1,16 @@
 // The pieces under the communication trace: the hex text of its report lines, the telling
 // of a failure to the thread that can act on it, and the slot the link keeps it in, which
-// must never make one thread wait for another's line nor tell a failure under its lock.
+// must never make one thread wait for another's line nor tell a failure under its lock;
+// and the command line hearing of a trace that fails while it runs.
 
+#include "CliRun.h"
+#include "SampleSettings.h"
+#include "app/MessageCatalogue.h"
 #include "hid/CommTrace.h"
 #include "protocol/HexDump.h"
+#include "sim/SimulatedTransmitter.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -31,6 +35,7 @@ public:
     SeamDevice() { open(QIODevice::WriteOnly); }
 
     std::atomic<Next> next{Next::Take};
+    std::atomic<int> refuseFrom{-1};  // refuses from this write on (counting from 0)
     QSemaphore held;      // a write is being held
     QSemaphore released;  // let the held write go on
 
@@ -38,6 +43,8 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char*, qint64 length) override
     {
+        if (writes_++ == refuseFrom)
+            next = Next::Refuse;
         if (next == Next::Refuse) {
             setErrorString(kDiskFull);
             return -1;
@@ -48,6 +55,24 @@ protected:
         }
         return length;
     }
+
+private:
+    int writes_ = 0;  // under the trace's lock
+};
+
+// Every trace opened from now on goes into a SeamDevice, which `device` then points at,
+// refusing from write `refuseFrom` on if told.
+struct SeamTraces {
+    explicit SeamTraces(SeamDevice*& device, int refuseFrom = -1)
+    {
+        CommTrace::deviceFor = [&device, refuseFrom](const QString&) {
+            auto owned = std::make_unique<SeamDevice>();
+            owned->refuseFrom = refuseFrom;
+            device = owned.get();
+            return owned;
+        };
+    }
+    ~SeamTraces() { CommTrace::deviceFor = nullptr; }
 };
 
 // A trace into a SeamDevice, which `device` then points at.
@@ -89,6 +114,7 @@ private slots:
     void failureIsToldLaterOnTheContextsThread();
     void slotNeverWaitsForAnotherThreadsLine();
     void sinkMayStopTheTraceFromTheSlotsOwnCall();
+    void commandLineSaysOnceThatItsTraceEnded();
 };
 
 void TestCommTrace::hexBytes_data()
@@ -123,12 +149,7 @@ void TestCommTrace::failureIsToldLaterOnTheContextsThread()
 {
     QFETCH(bool, onReader);
     SeamDevice* device = nullptr;
-    CommTrace::deviceFor = [&device](const QString&) {
-        auto owned = std::make_unique<SeamDevice>();
-        device = owned.get();
-        return owned;
-    };
-    const auto resetSeam = qScopeGuard([] { CommTrace::deviceFor = nullptr; });
+    const SeamTraces seam(device);
     QObject context;
     QStringList told;
     QList<QThread*> tellingThreads;
@@ -217,6 +238,22 @@ void TestCommTrace::sinkMayStopTheTraceFromTheSlotsOwnCall()
     QCOMPARE(told, QStringList{kDiskFull});
     QVERIFY(!slot->get());
     delete slot;
+}
+
+void TestCommTrace::commandLineSaysOnceThatItsTraceEnded()
+{
+    // The head and the product line go in; the disk is full from the reader's
+    // "connected" on.
+    SeamDevice* device = nullptr;
+    const SeamTraces seam(device, 2);
+    sim::SimulatedTransmitter transmitter;
+    transmitter.setStoredConfig(configOf(sampleSettings()));
+    const CliResult result = runCli(transmitter, {"--trace", "trace.txt", "read"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.startsWith("[Prog]"));
+    const QByteArray ended =
+        msg::rs(msg::rsmitschnittende).arg(QStringLiteral("trace.txt"), kDiskFull).toUtf8();
+    QCOMPARE(result.err.count(ended), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCommTrace)
