@@ -26,7 +26,7 @@ QChar printable(unsigned char byte)
 QByteArray hexBytes(QByteArrayView bytes)
 {
     // By hand, not QByteArray::toHex(' ').toUpper(): the trace formats every report on the
-    // reader, and this takes one allocation where that takes three.
+    // reader, and this is one pass into one buffer.
     static constexpr char kDigits[] = "0123456789ABCDEF";
     QByteArray text(3 * bytes.size(), ' ');
     char* out = text.data();
