@@ -43,14 +43,11 @@ void TraceActions::Mitschnitt1Click(bool checked)
 bool TraceActions::start(const QString& path)
 {
     stop();
+    // stop() has moved the count on: this trace's number until the next stop.
+    const quint64 generation = generation_;
     QString error;
-    const quint64 generation = ++generation_;
-    trace_ = hid::CommTrace::open(path, &error, [this, generation, path](const QString& reason) {
-        // Perhaps on the reader: the window hears of it on its own thread, the reader
-        // goes on at once.
-        QMetaObject::invokeMethod(
-            this, [this, generation, path, reason] { ended(generation, path, reason); },
-            Qt::QueuedConnection);
+    trace_ = hid::CommTrace::open(path, &error, this, [this, generation, path](const QString& reason) {
+        ended(generation, path, reason);
     });
     if (!trace_) {
         say(msg::rs(msg::rsmitschnittfehler).arg(path, error));

@@ -46,16 +46,16 @@ public:
     // file cannot be written.
     bool start(const QString& path);
     void stop();
-    bool isTracing() const { return trace_ != nullptr; }
 
 private:
     void Mitschnitt1Click(bool checked);
-    // The trace into `path` could not write `reason`; runs on the user-interface thread.
+    // The trace into `path` could not write `reason`; runs on the user-interface thread,
+    // after whatever was writing.
     void ended(quint64 generation, const QString& path, const QString& reason);
     void say(const QString& text);
 
     Window w_;
     std::shared_ptr<hid::CommTrace> trace_;
-    // Counts the traces started, so that a failure of one already stopped is not said.
+    // Moved on by every stop, so that a failure of a trace already stopped is not said.
     quint64 generation_ = 0;
 };

@@ -42,13 +42,8 @@ void CliSession::startTrace(const QString& path)
     // goes on without it.
     QString error;
     auto trace = hid::CommTrace::open(
-        path, &error,
-        [this, path](const QString& reason) {
-            // Perhaps on the reader: said on this thread, the reader goes on at once.
-            QMetaObject::invokeMethod(
-                &link_, [this, path, reason] { say(msg::rs(msg::rsmitschnittende).arg(path, reason)); },
-                Qt::QueuedConnection);
-        },
+        path, &error, &link_,
+        [this, path](const QString& reason) { say(msg::rs(msg::rsmitschnittende).arg(path, reason)); },
         QStringLiteral("korvax-led-cli"));
     if (!trace) {
         say(msg::rs(msg::rsmitschnittfehler).arg(path, error));

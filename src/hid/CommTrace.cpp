@@ -1,8 +1,10 @@
 #include "hid/CommTrace.h"
 
 #include "app/ProgramVersion.h"
+#include "protocol/HexDump.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QFile>
 #include <QSysInfo>
 
@@ -10,8 +12,7 @@ namespace hid {
 
 namespace {
 
-// The reader writes a line per report, so the line is put together by hand: no format
-// string to parse, no intermediate texts.
+// `value` with leading zeros to `digits` places.
 void appendNumber(QByteArray& out, int value, int digits)
 {
     char text[8];
@@ -22,30 +23,10 @@ void appendNumber(QByteArray& out, int value, int digits)
     out.append(text, digits);
 }
 
-void appendTime(QByteArray& out, const QDateTime& time)
-{
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    appendNumber(out, date.year(), 4);
-    out += '-';
-    appendNumber(out, date.month(), 2);
-    out += '-';
-    appendNumber(out, date.day(), 2);
-    out += ' ';
-    appendNumber(out, clock.hour(), 2);
-    out += ':';
-    appendNumber(out, clock.minute(), 2);
-    out += ':';
-    appendNumber(out, clock.second(), 2);
-    out += '.';
-    appendNumber(out, clock.msec(), 3);
-}
-
+// Local time to the millisecond, every field with its leading zeros.
 QByteArray timeStamp(const QDateTime& time)
 {
-    QByteArray out;
-    appendTime(out, time);
-    return out;
+    return time.toString(u"yyyy-MM-dd HH:mm:ss.zzz").toLatin1();
 }
 
 // "+01:00": support compares traces from other time zones with its own logs.
@@ -90,6 +71,21 @@ std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
     return trace;
 }
 
+std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
+                                           QObject* context, FailureSink onFailure,
+                                           const QString& program)
+{
+    Q_ASSERT(context);
+    FailureSink queued;
+    if (onFailure) {
+        queued = [context, onFailure = std::move(onFailure)](const QString& reason) {
+            QMetaObject::invokeMethod(
+                context, [onFailure, reason] { onFailure(reason); }, Qt::QueuedConnection);
+        };
+    }
+    return open(path, error, std::move(queued), program);
+}
+
 CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure,
                      const QString& program)
     : device_(std::move(device))
@@ -101,8 +97,8 @@ CommTrace::CommTrace(std::unique_ptr<QIODevice> device, FailureSink onFailure,
         + QStringLiteral("\n# started: ") + QString::fromLatin1(timeStamp(now) + ' ' + utcOffset(now))
         + QStringLiteral("\n# lines: local time, -> written / <- received / ** link event, "
                          "kind (report byte 3), 64 bytes in hex\n");
-    writeLine(head.toUtf8());
-    // A head that cannot be written is open()'s to say, not the sink's.
+    // Nothing to tell yet: a head that cannot be written is open()'s to say, not the sink's.
+    (void)write(head.toUtf8());
     onFailure_ = std::move(onFailure);
 }
 
@@ -111,18 +107,13 @@ CommTrace::~CommTrace() = default;
 QByteArray CommTrace::reportLine(qint64 msecsSinceEpoch, Direction direction,
                                  const unsigned char* data, qsizetype length)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray line;
     line.reserve(32 + 3 * int(length));
-    appendTime(line, QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
+    line += timeStamp(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
     line += direction == Direction::Written ? " -> " : " <- ";
     const unsigned char kind = length > 3 ? data[3] : 0;
     line += kind > 0x20 && kind < 0x7F ? char(kind) : '.';
-    for (qsizetype i = 0; i < length; ++i) {
-        line += ' ';
-        line += kHex[data[i] >> 4];
-        line += kHex[data[i] & 0x0F];
-    }
+    line += protocol::hexBytes(QByteArrayView(data, length));
     return line;
 }
 
@@ -133,36 +124,27 @@ void CommTrace::record(Direction direction, const unsigned char* data, qsizetype
     QByteArray line =
         reportLine(QDateTime::currentMSecsSinceEpoch(), direction, data, length);
     line += '\n';
-    writeLine(line);
+    tell(write(line));
 }
 
 void CommTrace::noteProduct(const std::optional<QString>& product)
 {
-    writeLine(QStringLiteral("# product: %1\n")
-                  .arg(product ? *product : QStringLiteral("(not connected)"))
-                  .toUtf8());
-}
-
-void CommTrace::writeEvent(const QString& text)
-{
-    if (failed_)
-        return;
-    writeLine(timeStamp(QDateTime::currentDateTime()) + " ** " + text.toUtf8() + '\n');
+    tell(writeProduct(product));
 }
 
 void CommTrace::noteConnected(const QString& product)
 {
-    writeEvent(QStringLiteral("connected: ") + product);
+    tell(writeConnected(product));
 }
 
 void CommTrace::noteDisconnected()
 {
-    writeEvent(QStringLiteral("disconnected"));
+    tell(writeDisconnected());
 }
 
 void CommTrace::noteWriteFailed(qint64 result)
 {
-    writeEvent(QStringLiteral("write failed: %1").arg(result));
+    tell(writeEvent(QStringLiteral("write failed: %1").arg(result)));
 }
 
 QString CommTrace::error() const
@@ -171,42 +153,74 @@ QString CommTrace::error() const
     return error_;
 }
 
-void CommTrace::writeLine(const QByteArray& line)
+CommTrace::Tell CommTrace::writeProduct(const std::optional<QString>& product)
 {
-    FailureSink tell;
-    QString reason;
-    {
-        std::lock_guard lock(mutex_);
-        if (failed_)
-            return;
-        bool ok = device_->write(line) == line.size();
-        if (ok) {
-            // To the system, not to the disk: what the program traced outlives the program.
-            if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
-                ok = file->flush();
-        }
-        if (ok)
-            return;
-        error_ = device_->errorString();
-        if (error_.isEmpty())
-            error_ = QStringLiteral("?");
-        failed_ = true;
-        reason = error_;
-        tell = std::move(onFailure_);
+    return write(QStringLiteral("# product: %1\n")
+                     .arg(product ? *product : QStringLiteral("(not connected)"))
+                     .toUtf8());
+}
+
+CommTrace::Tell CommTrace::writeEvent(const QString& text)
+{
+    if (failed_)
+        return {};
+    return write(timeStamp(QDateTime::currentDateTime()) + " ** " + text.toUtf8() + '\n');
+}
+
+CommTrace::Tell CommTrace::writeConnected(const QString& product)
+{
+    return writeEvent(QStringLiteral("connected: ") + product);
+}
+
+CommTrace::Tell CommTrace::writeDisconnected()
+{
+    return writeEvent(QStringLiteral("disconnected"));
+}
+
+void CommTrace::tell(const Tell& told)
+{
+    if (told)
+        told();
+}
+
+CommTrace::Tell CommTrace::write(const QByteArray& line)
+{
+    std::lock_guard lock(mutex_);
+    if (failed_)
+        return {};
+    bool ok = device_->write(line) == line.size();
+    if (ok) {
+        // To the system, not to the disk: what the program traced outlives the program.
+        if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
+            ok = file->flush();
     }
-    // Outside the lock: the sink may well look at the trace.
-    if (tell)
-        tell(reason);
+    if (ok)
+        return {};
+    error_ = device_->errorString();
+    if (error_.isEmpty())
+        error_ = QStringLiteral("?");
+    failed_ = true;
+    // Told outside this lock and any of the caller's: the sink may well look at the trace.
+    if (!onFailure_)
+        return {};
+    return [sink = std::move(onFailure_), reason = error_] { sink(reason); };
 }
 
 // --- TraceSlot ----------------------------------------------------------------------
 
 void TraceSlot::set(std::shared_ptr<CommTrace> trace)
 {
-    std::lock_guard lock(mutex_);
-    trace_ = std::move(trace);
-    if (trace_)
-        trace_->noteProduct(open_ ? std::optional(product_) : std::nullopt);
+    CommTrace::Tell told;
+    {
+        std::lock_guard order(order_);
+        // The product line is in the file before the reader can find the trace, so it
+        // stays the last line of the head.
+        if (trace)
+            told = trace->writeProduct(open_ ? std::optional(product_) : std::nullopt);
+        std::lock_guard lock(mutex_);
+        trace_ = std::move(trace);
+    }
+    CommTrace::tell(told);
 }
 
 std::shared_ptr<CommTrace> TraceSlot::get() const
@@ -217,20 +231,28 @@ std::shared_ptr<CommTrace> TraceSlot::get() const
 
 void TraceSlot::connected(const QString& product)
 {
-    std::lock_guard lock(mutex_);
-    product_ = product;
-    open_ = true;
-    if (trace_)
-        trace_->noteConnected(product);
+    CommTrace::Tell told;
+    {
+        std::lock_guard order(order_);
+        product_ = product;
+        open_ = true;
+        if (trace_)
+            told = trace_->writeConnected(product);
+    }
+    CommTrace::tell(told);
 }
 
 void TraceSlot::disconnected()
 {
-    std::lock_guard lock(mutex_);
-    if (open_ && trace_)
-        trace_->noteDisconnected();
-    open_ = false;
-    product_.clear();
+    CommTrace::Tell told;
+    {
+        std::lock_guard order(order_);
+        if (open_ && trace_)
+            told = trace_->writeDisconnected();
+        open_ = false;
+        product_.clear();
+    }
+    CommTrace::tell(told);
 }
 
 }  // namespace hid

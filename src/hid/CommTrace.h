@@ -23,7 +23,8 @@
 // Each line is flushed to the system as it is written (no sync to the disk), so a crash
 // of the program loses nothing that was traced. A file that cannot be written ends the
 // trace: the reason is returned by open() or given once to the failure sink; the link
-// and the program go on as before.
+// and the program go on as before. The sink never runs while the link holds a lock of
+// its own, and given a context it runs there, later, by that object's event loop.
 
 #include <QString>
 
@@ -34,14 +35,15 @@
 #include <optional>
 
 class QIODevice;
+class QObject;
 
 namespace hid {
 
 class CommTrace {
 public:
     enum class Direction { Written, Received };
-    // Told why the trace ended, once, on the thread whose line could not be written (the
-    // reader's for a received report).
+    // Told why the trace ended, once. Without a context: at once, on the thread whose line
+    // could not be written (the reader's for a received report).
     using FailureSink = std::function<void(const QString& reason)>;
 
     // The program the head names unless told otherwise.
@@ -52,6 +54,12 @@ public:
     // called.
     static std::shared_ptr<CommTrace> open(const QString& path, QString* error,
                                            FailureSink onFailure = {},
+                                           const QString& program = QLatin1String(kWindowProgram));
+    // The same, the sink queued to `context`'s thread: whoever hit the failure, the reader
+    // above all, goes on at once, and the sink may stop the trace or show a message.
+    // `context` must outlive every thread that writes into the trace.
+    static std::shared_ptr<CommTrace> open(const QString& path, QString* error, QObject* context,
+                                           FailureSink onFailure,
                                            const QString& program = QLatin1String(kWindowProgram));
     // What open() opens for `path`; empty means the file. Tests replace it with a device
     // that fails part way, which no file does for root.
@@ -82,8 +90,18 @@ public:
                                  const unsigned char* data, qsizetype length);
 
 private:
-    void writeLine(const QByteArray& line);
-    void writeEvent(const QString& text);
+    friend class TraceSlot;
+    // Tells the sink why the trace ended; empty when there is nothing to tell.
+    using Tell = std::function<void()>;
+
+    // Each writes one line and hands back the telling of the failure that ended the trace
+    // with it, for a caller that holds a lock to run once it has let go.
+    [[nodiscard]] Tell write(const QByteArray& line);
+    [[nodiscard]] Tell writeProduct(const std::optional<QString>& product);
+    [[nodiscard]] Tell writeEvent(const QString& text);
+    [[nodiscard]] Tell writeConnected(const QString& product);
+    [[nodiscard]] Tell writeDisconnected();
+    static void tell(const Tell& told);
 
     mutable std::mutex mutex_;
     std::unique_ptr<QIODevice> device_;
@@ -94,7 +112,8 @@ private:
 
 // Where the link keeps the trace in force, shared by its reader and the thread that
 // writes. The reader takes it once per report without waiting on the device, so tracing
-// or not, a report reaches the window as fast.
+// or not, a report reaches the window as fast; and neither waits for a line another
+// thread is writing.
 class TraceSlot {
 public:
     // Null stops tracing. A new trace learns the product of the transmitter open now.
@@ -105,10 +124,15 @@ public:
     void disconnected();
 
 private:
+    // Keeps the product lines and the link events in the order they happened, so it is
+    // held across their lines; the sink is told only once it is let go. trace_ changes
+    // under both locks, so either is enough to read it.
+    std::mutex order_;
+    // Held to copy or replace the pointer only, never across a line.
     mutable std::mutex mutex_;
     std::shared_ptr<CommTrace> trace_;
-    QString product_;
-    bool open_ = false;
+    QString product_;  // under order_
+    bool open_ = false;  // under order_
 };
 
 }  // namespace hid

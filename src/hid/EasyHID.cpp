@@ -1,5 +1,7 @@
 #include "hid/EasyHID.h"
 
+#include "protocol/HexDump.h"
+
 #include <chrono>
 
 namespace hid {
@@ -337,8 +339,7 @@ void TUsbHidBackgroundThread::readOnce()
     // A partial report (or a count hidapi should never return) is logged and dropped.
     QString line = QStringLiteral("%1, %2 : Read not ok").arg(ReportCounter).arg(result);
     const int shown = result < 0 ? 0 : qMin(result, TEasyHID::kReportLength);
-    for (int i = 0; i < shown; ++i)
-        line += QStringLiteral(" %1").arg(buffer_[i], 2, 16, QLatin1Char('0')).toUpper();
+    line += QString::fromLatin1(protocol::hexBytes(QByteArrayView(buffer_, shown)));
     // Support wants to see what a misbehaving device sent, short as it was.
     if (const std::shared_ptr<CommTrace> trace = trace_.get())
         trace->record(CommTrace::Direction::Received, buffer_, shown);

@@ -23,24 +23,33 @@ QChar printable(unsigned char byte)
 
 }  // namespace
 
+QByteArray hexBytes(QByteArrayView bytes)
+{
+    // By hand, not QByteArray::toHex(' ').toUpper(): the trace formats every report on the
+    // reader, and this is one pass into one buffer.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QByteArray text(3 * bytes.size(), ' ');
+    char* out = text.data();
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        out[1] = kDigits[value >> 4];
+        out[2] = kDigits[value & 0x0F];
+        out += 3;
+    }
+    return text;
+}
+
 void LogHexDump(QByteArrayView bytes, QStringList& lines)
 {
-    static const char digits[] = "0123456789ABCDEF";
     for (qsizetype start = 0; start < bytes.size(); start += kBytesPerLine) {
-        QString hex;
+        const QByteArrayView line = bytes.sliced(start, qMin(kBytesPerLine, bytes.size() - start));
+        // A short last line keeps its text column where the full lines have it.
+        QString hex = QString::fromLatin1(hexBytes(line));
+        hex += QString(3 * (kBytesPerLine - line.size()), QLatin1Char(' '));
         QString text;
-        for (qsizetype i = start; i < start + kBytesPerLine; ++i) {
-            if (i < bytes.size()) {
-                const auto byte = static_cast<unsigned char>(bytes[i]);
-                hex += QLatin1Char(' ');
-                hex += QLatin1Char(digits[byte >> 4]);
-                hex += QLatin1Char(digits[byte & 0x0F]);
-                text += printable(byte);
-            } else {
-                hex += QLatin1String("   ");
-                text += QLatin1Char(' ');
-            }
-        }
+        for (const char byte : line)
+            text += printable(static_cast<unsigned char>(byte));
+        text += QString(kBytesPerLine - line.size(), QLatin1Char(' '));
         lines << hex + QLatin1String(" : ") + text;
     }
 }

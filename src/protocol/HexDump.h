@@ -6,6 +6,7 @@
 //
 //   " 43 1D 00 4D 01 01 12 34 : C..M...4"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,10 @@ namespace protocol {
 
 // Appends one line per eight bytes to `lines`; nothing for an empty sequence.
 void LogHexDump(QByteArrayView bytes, QStringList& lines);
+
+// Every byte as a blank and two upper-case hex digits, so the text leads with a blank:
+// " 00 42 0A". Empty for no bytes.
+QByteArray hexBytes(QByteArrayView bytes);
 
 // "HEXS:" followed by the bytes as upper-case hex digits without separators.
 QString hexsLine(QByteArrayView bytes);

@@ -2,6 +2,8 @@
 // The lines korvax-sim-uhid writes. Every line goes out at once (a test reads them
 // through a pipe while the program runs) and starts with the program's name.
 
+#include "protocol/HexDump.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,19 +23,11 @@ inline void errorLine(const std::string& text)
     std::fflush(stderr);
 }
 
-// "00 42 0A ...": two upper-case digits per byte, as in the program's communication log.
+// "00 42 0A ...": the bytes as in the program's communication log, without its leading blank.
 inline std::string hexBytes(const uint8_t* data, size_t size)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(size * 3);
-    for (size_t i = 0; i < size; ++i) {
-        if (i > 0)
-            text += ' ';
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 0x0F];
-    }
-    return text;
+    const QByteArray text = protocol::hexBytes(QByteArrayView(data, qsizetype(size)));
+    return text.isEmpty() ? std::string() : text.sliced(1).toStdString();
 }
 
 }  // namespace sim::uhid
