@@ -5,11 +5,10 @@
 //                                                    curves and axes handed to the chart)
 //   memory of a full 24 h history                    below 20 MB
 //
-// The page is shown offscreen at the main window's usual size, so the chart lays out and
-// reduces to its real plot width. An addition redoes the newest pixel column; once a
-// column of time (95 s at 24 h) the window moves on and the chart lays out every drawn
-// point again, so the mean is taken over many columns and the worst addition, which is
-// such a move, is printed beside it. The paint the event loop does after each addition
+// The page is shown offscreen at the main window's usual size, so the chart reduces to its
+// real plot width. An addition redoes the newest pixel column; once a column of time (95 s
+// at 24 h) the window moves on, so the mean is taken over many columns and the worst
+// addition is printed beside it. The paint the event loop does after each addition
 // (the changed part of the chart) and a full repaint are timed apart; they have no goal.
 // The shorter spans are timed the same way, for comparison. Offscreen unless
 // QT_QPA_PLATFORM says otherwise.
@@ -17,10 +16,10 @@
 #include "ResidentMemory.h"
 #include "app/NumberFormat.h"
 #include "config/MeasuringRange.h"
+#include "view/TrendChart.h"
 #include "view/TrendPage.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QComboBox>
 #include <QElapsedTimer>
 
@@ -95,7 +94,7 @@ int main(int argc, char** argv)
             paintNs += clock.nsecsElapsed();
             if (r % 50 == 0) {
                 clock.start();
-                page.ChartVerlauf->viewport()->repaint();
+                page.ChartVerlauf->repaint();
                 fullNs += clock.nsecsElapsed();
                 ++fulls;
             }

@@ -3,6 +3,7 @@
 // read back as a spreadsheet would.
 
 #include "app/NumberFormat.h"
+#include "view/ChartTicks.h"
 #include "view/TrendCsv.h"
 #include "view/TrendDecimation.h"
 
@@ -282,41 +283,78 @@ private slots:
         QCOMPARE(grid.columnOf(last.back().back().msecs), grid.columnOf(ring.newest().msecs));
     }
 
-    // The chart draws a curve in pieces so that a new point re-lays out only the newest
-    // one: the pieces must join into exactly the segments, and a new point may change only
-    // the last two of them.
-    void piecesJoinIntoTheSegmentsAndStayPut()
+    // Ticks fall on round values and round local times, as many as fit, and every tick
+    // lies within the axis.
+    void valueTicks_data()
     {
-        const int columnsPerPiece = 8;
-        const ColumnGrid grid = ColumnGrid::forWindow(300000, 100);  // 3 s columns, 24 s pieces
-        TrendRing ring;
-        view::TrendDecimation trend(&TrendPoint::conductivity);
-        std::vector<ChartSegment> before;
-        for (int i = 0; i < 600; ++i) {
-            if (i >= 250 && i < 262)
-                ring.addGap(i * 1000);
-            else
-                ring.add({i * 1000, (i * 7919 % 101) - 50.0, 20});
-            trend.update(ring, 0, i * 1000, grid);
-            const auto pieces = trend.pieces(columnsPerPiece);
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::newRow("range 5000, six fit") << 0.0 << 5000.0 << 6 << QList<double>{0, 1000, 2000, 3000, 4000, 5000};
+        QTest::newRow("range 5000, three fit") << 0.0 << 5000.0 << 3 << QList<double>{0, 2000, 4000};
+        QTest::newRow("temperature 21..25") << 21.0 << 25.0 << 9 << QList<double>{21, 21.5, 22, 22.5, 23, 23.5, 24, 24.5, 25};
+        QTest::newRow("odd ends") << 23.3 << 24.9 << 4 << QList<double>{23.5, 24, 24.5};
+        QTest::newRow("tenths stay tenths") << 0.0 << 0.3 << 4 << QList<double>{0, 0.1, 0.2, 0.3};
+        QTest::newRow("below zero") << -3.0 << 2.0 << 6 << QList<double>{-3, -2, -1, 0, 1, 2};
+        QTest::newRow("empty axis") << 5.0 << 5.0 << 5 << QList<double>{};
+        QTest::newRow("no number") << 0.0 << qQNaN() << 5 << QList<double>{};
+    }
 
-            std::vector<ChartSegment> joined;
-            for (const ChartSegment& piece : pieces) {
-                QVERIFY(piece.size() <= 2 * columnsPerPiece + 1);
-                if (!joined.empty() && joined.back().back() == piece.front())
-                    joined.back().insert(joined.back().end(), piece.begin() + 1, piece.end());
-                else
-                    joined.push_back(piece);
-            }
-            if (joined != trend.segments())
-                QFAIL(qPrintable(QStringLiteral("the pieces differ from the curve after point %1").arg(i)));
+    void valueTicks()
+    {
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(int, most);
+        QFETCH(QList<double>, ticks);
+        const std::vector<double> got = view::valueTicks(min, max, most);
+        QStringList shown;
+        for (double v : got)
+            shown << numfmt::formatGeneral(v);
+        QStringList expected;
+        for (double v : ticks)
+            expected << numfmt::formatGeneral(v);
+        QCOMPARE(shown, expected);
+        QVERIFY(int(got.size()) <= std::max(most, 2));
+    }
 
-            QVERIFY(pieces.size() >= before.size() && pieces.size() <= before.size() + 2);
-            for (size_t k = 0; k + 2 < before.size(); ++k)
-                QVERIFY2(pieces[k] == before[k], qPrintable(QStringLiteral("piece %1 after point %2").arg(k).arg(i)));
-            before = pieces;
-        }
-        QVERIFY(before.size() > 20);
+    void timeTicks_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("offsetHours");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<bool>("withSeconds");
+        QTest::newRow("5 min from an odd second") << "18:15:08" << 300 << 6 << 0
+            << QStringList{"18:16:00", "18:17:00", "18:18:00", "18:19:00", "18:20:00"} << false;
+        QTest::newRow("5 min, room for 11") << "18:15:08" << 300 << 11 << 0
+            << QStringList{"18:15:30", "18:16:00", "18:16:30", "18:17:00", "18:17:30", "18:18:00",
+                           "18:18:30", "18:19:00", "18:19:30", "18:20:00"} << true;
+        QTest::newRow("24 h in local time") << "10:07:00" << 86400 << 5 << 1
+            << QStringList{"12:00:00", "18:00:00", "00:00:00", "06:00:00"} << false;
+        QTest::newRow("1 h, crowded") << "09:59:59" << 3600 << 2 << 0
+            << QStringList{"10:00:00"} << false;
+    }
+
+    void timeTicks()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, seconds);
+        QFETCH(int, most);
+        QFETCH(int, offsetHours);
+        QFETCH(QStringList, ticks);
+        QFETCH(bool, withSeconds);
+        // `from` is local time at UTC+offsetHours on the 4th of May.
+        const QTimeZone zone(offsetHours * 3600);
+        const QDateTime start(QDate(2026, 5, 4), QTime::fromString(from, "HH:mm:ss"), zone);
+        const qint64 fromMs = start.toMSecsSinceEpoch();
+        const view::TimeTicks got = view::timeTicks(fromMs, fromMs + seconds * 1000LL, most, offsetHours * 3600000LL);
+        QStringList shown;
+        for (qint64 t : got.msecs)
+            shown << QDateTime::fromMSecsSinceEpoch(t, zone).toString("HH:mm:ss");
+        QCOMPARE(shown, ticks);
+        QCOMPARE(got.withSeconds, withSeconds);
     }
 
     void csvRows_data()

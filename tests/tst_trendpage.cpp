@@ -8,27 +8,24 @@
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "sim/SimulatedTransmitter.h"
+#include "view/TrendChart.h"
 #include "view/TrendCsv.h"
 #include "view/TrendPage.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -73,40 +70,22 @@ struct Bench : SimulatedWindows {
     using SimulatedWindows::click;
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    QList<QLineSeries*> drawnCurves() const
-    {
-        QList<QLineSeries*> curves;
-        for (QAbstractSeries* s : page->ChartVerlauf->chart()->series())
-            if (auto* line = qobject_cast<QLineSeries*>(s); line && line->isVisible() && line->count() > 0)
-                curves << line;
-        return curves;
-    }
+    view::TrendChart* chart() const { return page->ChartVerlauf; }
 
     // The visible bands, each as its lower and upper switch point.
     QList<QPair<double, double>> drawnBands() const
     {
         QList<QPair<double, double>> drawn;
-        for (QAbstractSeries* s : page->ChartVerlauf->chart()->series())
-            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible())
-                drawn << qMakePair(area->lowerSeries()->at(0).y(), area->upperSeries()->at(0).y());
+        for (const view::ChartBand& band : chart()->bands())
+            if (band.visible)
+                drawn << qMakePair(band.low, band.high);
         return drawn;
     }
 
-    // The lines an operator sees: a curve may be drawn by several series one after the
-    // other, each starting where the one before ended; a break starts a new line.
+    // The lines an operator sees: a break starts a new line.
     int drawnLines() const
     {
-        QList<QLineSeries*> curves = drawnCurves();
-        auto axisOf = [](QLineSeries* s) { return s->attachedAxes().value(1); };
-        std::sort(curves.begin(), curves.end(), [&](QLineSeries* a, QLineSeries* b) {
-            return axisOf(a) != axisOf(b) ? axisOf(a) < axisOf(b) : a->at(0).x() < b->at(0).x();
-        });
-        int lines = 0;
-        for (int i = 0; i < curves.size(); ++i)
-            if (i == 0 || axisOf(curves[i]) != axisOf(curves[i - 1])
-                || curves[i]->at(0) != curves[i - 1]->at(curves[i - 1]->count() - 1))
-                ++lines;
-        return lines;
+        return int(chart()->curve(view::ChartAxis::Left).size() + chart()->curve(view::ChartAxis::Right).size());
     }
 
     TrendPage* page = nullptr;
@@ -220,25 +199,13 @@ private slots:
         for (int i = 0; i < item; ++i)
             QTest::keyClick(spans, Qt::Key_Down);
         QCOMPARE(spans->currentIndex(), item);
-        auto* axis = qobject_cast<QDateTimeAxis*>(
-            bench.page->ChartVerlauf->chart()->axes(Qt::Horizontal).value(0));
-        QVERIFY(axis);
         // The newest point is within a pixel of the right edge.
-        QChart* chart = bench.page->ChartVerlauf->chart();
-        QLineSeries* curve = bench.drawnCurves().value(0);
-        QVERIFY(curve);
-        const qreal x = chart->mapToPosition(QPointF(double(bench.page->history().newest().msecs), 0), curve).x();
+        view::TrendChart* chart = bench.chart();
+        const qreal x = chart->position(bench.page->history().newest().msecs, 0, view::ChartAxis::Left).x();
         QVERIFY2(x <= chart->plotArea().right() && x > chart->plotArea().right() - 1.5, qPrintable(QString::number(x)));
-        QCOMPARE(axis->min().secsTo(axis->max()), qint64(seconds));
-        // The bands shade the whole width of the new span: green, red, sounder and relay.
-        int bands = 0;
-        for (QAbstractSeries* s : chart->series())
-            if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible()) {
-                QVERIFY(area->lowerSeries()->at(0).x() <= double(axis->min().toMSecsSinceEpoch()));
-                QVERIFY(area->lowerSeries()->at(1).x() >= double(axis->max().toMSecsSinceEpoch()));
-                ++bands;
-            }
-        QCOMPARE(bands, 4);
+        QCOMPARE(chart->toMsecs() - chart->fromMsecs(), qint64(seconds) * 1000);
+        // The bands shade the new span: green, red, sounder and relay.
+        QCOMPARE(bench.drawnBands().size(), 4);
     }
 
     void bandsFollowTheSwitchPoints()
@@ -254,9 +221,9 @@ private slots:
         for (const auto& band : expected)
             QVERIFY2(drawn.contains(band), qPrintable(QString::number(band.first)));
         // The left axis is the range, in its unit.
-        auto* left = qobject_cast<QValueAxis*>(bench.page->ChartVerlauf->chart()->axes(Qt::Vertical).value(0));
-        QCOMPARE(left->titleText(), config::ActiveRange.unit);
-        QCOMPARE(left->max(), double(config::ActiveRange.fullScale));
+        const view::ChartRange& left = bench.chart()->range(view::ChartAxis::Left);
+        QCOMPARE(left.title, config::ActiveRange.unit);
+        QCOMPARE(left.max, double(config::ActiveRange.fullScale));
     }
 
     // The operator leaves "Verlauf" for "LEDs", types a new upper green point and comes
@@ -282,6 +249,47 @@ private slots:
         QVERIFY(!drawn.contains(green));
     }
 
+    // "Invertiert" on the page "Relais": the chart shades the relay outside its points, as
+    // the scale graph does, and no longer between them.
+    void anInvertedRelayIsShadedOutsideItsPoints()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QVERIFY(bench.tick());
+        const config::DeviceSettings s = bench.form().settingsPages().readSettings();
+        QCOMPARE(s.CB_Relais_Invert, false);
+        view::TrendChart* chart = bench.chart();
+        const view::ChartBand relay = chart->bands().back();
+        QVERIFY(relay.visible);
+        const view::ChartRange& axis = chart->range(relay.axis);
+        QVERIFY(relay.low > axis.min || relay.high < axis.max);
+        const int x = int(chart->plotArea().left()) + 3;
+        const auto rowAt = [&](double value) { return int(chart->position(0, value, relay.axis).y()); };
+        const int between = rowAt((relay.low + relay.high) / 2);
+        const int outside = rowAt(relay.high < axis.max ? (relay.high + axis.max) / 2 : (axis.min + relay.low) / 2);
+        const QImage before = chart->grab().toImage();
+
+        QVERIFY(bench.showPage(QStringLiteral("Relais")));
+        auto* invert = bench.child<QCheckBox>("CB_Relais_Invert");
+        QVERIFY(invert && invert->isVisible());
+        QTest::mouseClick(invert, Qt::LeftButton, {}, QPoint(invert->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, invert->height() / 2));
+        QVERIFY(invert->isChecked());
+        QVERIFY(bench.showVerlauf());
+        QVERIFY(chart->bands().back().inverted);
+        const QImage after = chart->grab().toImage();
+
+        const qreal ratio = before.devicePixelRatio();
+        const auto blueShare = [&](const QImage& image, int y) {
+            const QColor c = image.pixelColor(QPoint(x, y) * ratio);
+            return c.blue() - (c.red() + c.green()) / 2;
+        };
+        QVERIFY2(blueShare(after, between) < blueShare(before, between),
+                 qPrintable(QStringLiteral("%1 -> %2").arg(blueShare(before, between)).arg(blueShare(after, between))));
+        QVERIFY2(blueShare(after, outside) > blueShare(before, outside),
+                 qPrintable(QStringLiteral("%1 -> %2").arg(blueShare(before, outside)).arg(blueShare(after, outside))));
+    }
+
     void mouseOverShowsTimeAndValues()
     {
         Bench bench;
@@ -289,16 +297,15 @@ private slots:
         QVERIFY(bench.showVerlauf());
         for (int i = 0; i < 30; ++i)
             QVERIFY(bench.tick());
-        QChartView* view = bench.page->ChartVerlauf;
-        QLineSeries* curve = bench.drawnCurves().value(0);
-        QVERIFY(curve);
-        const QPointF point = curve->at(curve->count() / 2);
-        const QPoint at = view->mapFromScene(view->chart()->mapToPosition(point, curve));
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+        view::TrendChart* chart = bench.chart();
+        const view::ChartSegment& curve = chart->curve(view::ChartAxis::Left).front();
+        const view::ChartPoint point = curve[curve.size() / 2];
+        const QPoint at = chart->position(point.msecs, point.value, view::ChartAxis::Left).toPoint();
+        QTest::mouseMove(chart, at);
+        QTest::mouseMove(chart, at + QPoint(1, 0));
         QVERIFY(QTest::qWaitFor([&] { return !bench.page->LabelVerlaufWert->text().isEmpty(); }, 2000));
         const QString text = bench.page->LabelVerlaufWert->text();
-        QVERIFY2(text.startsWith(QDateTime::fromMSecsSinceEpoch(qint64(point.x())).toString("HH:mm:")), qPrintable(text));
+        QVERIFY2(text.startsWith(QDateTime::fromMSecsSinceEpoch(point.msecs).toString("HH:mm:")), qPrintable(text));
         QVERIFY2(text.contains(config::ActiveRange.unit) && text.endsWith(QStringLiteral(" °C")), qPrintable(text));
     }
 

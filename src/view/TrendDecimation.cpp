@@ -178,11 +178,4 @@ std::vector<ChartSegment> TrendDecimation::segments() const
 {
     return splitReduced(points_, [](const ChartPoint&) { return 0; });
 }
-
-std::vector<ChartSegment> TrendDecimation::pieces(int columnsPerPiece) const
-{
-    const qint64 columns = std::max(1, columnsPerPiece);
-    return splitReduced(points_, [&](const ChartPoint& p) { return floorDiv(grid_.columnOf(p.msecs), columns); });
-}
-
 }  // namespace view

@@ -59,11 +59,6 @@ public:
     void update(const TrendRing& ring, qint64 from, qint64 to, ColumnGrid grid);
 
     std::vector<ChartSegment> segments() const;
-    // The segments cut further at every `columnsPerPiece` columns of the grid, each piece
-    // ending with the first point of the next, so that drawn one after the other they are
-    // the same lines. The cuts stay where they are as the window slides: a new point
-    // changes the last piece or two, the others stay as they were.
-    std::vector<ChartSegment> pieces(int columnsPerPiece) const;
     // The reduced points in time order; a break (a gap) is a point whose value is NaN.
     const std::deque<ChartPoint>& points() const { return points_; }
 

@@ -5,20 +5,16 @@
 #include "view/GraphGeometry.h"
 #include "view/NamedWidgets.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
+#include "view/TrendChart.h"
+
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <array>
 
@@ -33,9 +29,6 @@ constexpr qint64 kLongestStep = 5000;
 
 // At most this many pixel columns, each drawn with two points a run, whatever the width.
 constexpr int kMostColumns = 2000;
-
-// Columns drawn by one series; see showCurves().
-constexpr int kColumnsPerPiece = 64;
 
 QColor bandColour(view::Rgb rgb)
 {
@@ -53,32 +46,7 @@ QList<int> TrendPage::spans()
 
 TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
 {
-    chart_ = new QChart();
-    chart_->legend()->hide();
-    chart_->setMargins(QMargins(4, 4, 4, 4));
-    timeAxis_ = new QDateTimeAxis(chart_);
-    conductivityAxis_ = new QValueAxis(chart_);
-    temperatureAxis_ = new QValueAxis(chart_);
-    temperatureAxis_->setTitleText(QStringLiteral("°C"));
-    chart_->addAxis(timeAxis_, Qt::AlignBottom);
-    chart_->addAxis(conductivityAxis_, Qt::AlignLeft);
-    chart_->addAxis(temperatureAxis_, Qt::AlignRight);
-
-    // The bands first, so the curves are drawn over them.
-    for (view::Rgb rgb : {view::colours::Green, view::colours::Red, view::colours::Fuchsia,
-                          view::colours::Blue}) {
-        Band band{nullptr, new QLineSeries(chart_), new QLineSeries(chart_)};
-        band.area = new QAreaSeries(band.upper, band.lower);
-        band.area->setColor(bandColour(rgb));
-        band.area->setBorderColor(Qt::transparent);
-        chart_->addSeries(band.area);
-        band.area->attachAxis(timeAxis_);
-        band.area->attachAxis(conductivityAxis_);
-        bands_ << band;
-    }
-
-    ChartVerlauf = ui::named(new QChartView(chart_, this), "ChartVerlauf");
-    ChartVerlauf->setRenderHint(QPainter::Antialiasing);
+    ChartVerlauf = ui::named(new view::TrendChart(this), "ChartVerlauf");
     ChartVerlauf->setMinimumHeight(200);
 
     CB_Zeitraum = ui::named(new QComboBox(this), "CB_Zeitraum");
@@ -111,10 +79,11 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     };
 
     // A wider plot takes more columns; the same width again is no news.
-    connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
-        if (int(area.width()) != drawnWidth_)
+    connect(ChartVerlauf, &view::TrendChart::plotWidthChanged, this, [this](int width) {
+        if (width != drawnWidth_)
             redrawIfShown();
     });
+    connect(ChartVerlauf, &view::TrendChart::hovered, this, &TrendPage::showPointNear);
     connect(CB_Zeitraum, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
     connect(BtnAufzeichnen, &QPushButton::clicked, this, &TrendPage::startRecording);
     connect(BtnStopp, &QPushButton::clicked, this, &TrendPage::stopRecording);
@@ -169,49 +138,34 @@ void TrendPage::setBands(const config::DeviceSettings& settings, const config::T
     bandsStale_ = true;
     nanoSiemensPerUnit_ = range.nanoSiemensPerUnit > 0 ? range.nanoSiemensPerUnit : 1;
     fullScale_ = range.fullScale;
-    conductivityAxis_->setTitleText(range.unit.isEmpty() ? QStringLiteral("nS") : range.unit);
-    const bool onTemperature = settings.CB_relias_quelle == 1;
-    if (onTemperature != relayOnTemperature_) {
-        QAreaSeries* relay = bands_[3].area;
-        relay->detachAxis(relayOnTemperature_ ? temperatureAxis_ : conductivityAxis_);
-        relay->attachAxis(onTemperature ? temperatureAxis_ : conductivityAxis_);
-        relayOnTemperature_ = onTemperature;
-    }
+    unit_ = range.unit.isEmpty() ? QStringLiteral("nS") : range.unit;
     redrawIfShown();
 }
 
-QLineSeries* TrendPage::seriesFor(QList<QLineSeries*>& pool, int index, QValueAxis* axis,
-                                  bool temperature)
+namespace {
+
+// The reduced curve in the unit of its axis.
+std::vector<view::ChartSegment> inUnit(std::vector<view::ChartSegment> segments, double perUnit)
 {
-    while (pool.size() <= index) {
-        auto* series = new QLineSeries(chart_);
-        QPen pen(temperature ? QColor(0xC0, 0x60, 0x00) : QColor(0x20, 0x20, 0x20));
-        pen.setWidthF(temperature ? 1.2 : 1.6);
-        series->setPen(pen);
-        chart_->addSeries(series);
-        series->attachAxis(timeAxis_);
-        series->attachAxis(axis);
-        connect(series, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
-            if (state)
-                showPointNear(qint64(point.x()));
-        });
-        pool << series;
-    }
-    return pool[index];
+    for (view::ChartSegment& segment : segments)
+        for (view::ChartPoint& p : segment)
+            p.value /= perUnit;
+    return segments;
 }
+
+}  // namespace
 
 void TrendPage::redraw()
 {
     stale_ = false;
     const int span = spans().value(CB_Zeitraum->currentIndex(), spans().first());
     const qint64 spanMs = qint64(span) * 1000;
-    drawnWidth_ = int(chart_->plotArea().width());
+    drawnWidth_ = int(ChartVerlauf->plotArea().width());
     // A column per pixel, slices of absolute time: a new point changes only the newest
     // column; a new span or plot width brings a new grid and a reduction from scratch.
     const auto grid = view::ColumnGrid::forWindow(spanMs, std::clamp(drawnWidth_, 100, kMostColumns));
     // The window ends with the newest point's column, so the newest point is within a pixel
-    // of the right edge, and the axis, which has the chart lay out every drawn point again,
-    // moves once a column rather than with every point.
+    // of the right edge.
     const qint64 newest = ring_.isEmpty() ? QDateTime::currentMSecsSinceEpoch() : ring_.newest().msecs;
     const qint64 to = grid.startOf(grid.columnOf(newest) + 1);
     const qint64 from = to - spanMs;
@@ -219,11 +173,9 @@ void TrendPage::redraw()
     temperatureTrend_.update(ring_, from, to, grid);
 
     const double perUnit = nanoSiemensPerUnit_;
-    showCurves(conductivitySeries_, conductivityTrend_, perUnit, conductivityAxis_, false);
-    showCurves(temperatureSeries_, temperatureTrend_, 1, temperatureAxis_, true);
-
-    timeAxis_->setFormat(span <= 3600 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    ChartVerlauf->setTimeRange(from, to);
+    ChartVerlauf->setCurve(view::ChartAxis::Left, inUnit(conductivityTrend_.segments(), perUnit));
+    ChartVerlauf->setCurve(view::ChartAxis::Right, temperatureTrend_.segments());
 
     // The whole range on the left, so the bands sit where the scale graphs show them.
     double conductivityTop = fullScale_ > 0 ? fullScale_ : 1;
@@ -236,68 +188,38 @@ void TrendPage::redraw()
             coldest = std::min(coldest, p.value);
             warmest = std::max(warmest, p.value);
         }
-    conductivityAxis_->setRange(0, conductivityTop);
     if (std::isinf(coldest)) {
         coldest = 20;
         warmest = 30;
     }
-    temperatureAxis_->setRange(std::floor(coldest) - 1, std::ceil(warmest) + 1);
-    showBands(from, to);
+    ChartVerlauf->setRange(view::ChartAxis::Left, {0, conductivityTop, unit_});
+    ChartVerlauf->setRange(view::ChartAxis::Right,
+                           {std::floor(coldest) - 1, std::ceil(warmest) + 1, QStringLiteral("°C")});
+    showBands();
 }
 
-void TrendPage::showCurves(QList<QLineSeries*>& pool, const view::TrendDecimation& trend, double perUnit,
-                           QValueAxis* axis, bool temperature)
+void TrendPage::showBands()
 {
-    // A series per piece of a few dozen columns: the chart lays out every point of a series
-    // it is handed again, so a new point costs the few points of the newest piece instead
-    // of the whole curve. A series is handed points only when they differ.
-    const auto pieces = trend.pieces(kColumnsPerPiece);
-    int index = 0;
-    QList<QPointF> points;
-    for (const view::ChartSegment& piece : pieces) {
-        points.clear();
-        for (const view::ChartPoint& p : piece)
-            points.append(QPointF(double(p.msecs), p.value / perUnit));
-        QLineSeries* series = seriesFor(pool, index++, axis, temperature);
-        const QList<QPointF> shown = series->points();
-        const bool same = std::equal(points.begin(), points.end(), shown.begin(), shown.end(),
-                                     [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); });
-        if (!same)
-            series->replace(points);
-        series->setVisible(true);
-    }
-    for (int i = index; i < pool.size(); ++i) {
-        if (pool[i]->count() > 0)
-            pool[i]->clear();
-        pool[i]->setVisible(false);
-    }
-}
-
-void TrendPage::showBands(qint64 from, qint64 to)
-{
-    // The bands reach one span past the newest point (the plot clips them), so a sliding
-    // window moves them once a span instead of every second.
-    const qint64 span = to - from;
-    if (!bandsStale_ && from >= bandsFrom_ && to <= bandsTo_ && bandsTo_ - bandsFrom_ <= 2 * span)
+    if (!bandsStale_)
         return;
     bandsStale_ = false;
-    bandsFrom_ = from;
-    bandsTo_ = to + span;
-
     const config::DeviceSettings& s = settings_;
-    const std::array<std::pair<double, double>, 4> limits{{
-        {s.FloatSpinEdit_g_min, s.FloatSpinEdit_g_max},
-        {s.FloatSpinEdit_r_min, s.FloatSpinEdit_r_max},
-        {s.FloatSpinEdit_piezo_min, s.FloatSpinEdit_piezo_max},
-        {s.FloatSpinEdit_relais_min, s.FloatSpinEdit_relais_max},
-    }};
-    const std::array<bool, 4> shown{true, true, s.cbPiezoAktiv, s.CB_relais_funktion == 0};
-    for (int i = 0; i < bands_.size(); ++i) {
-        const auto [low, high] = limits[size_t(i)];
-        bands_[i].lower->replace({QPointF(double(bandsFrom_), low), QPointF(double(bandsTo_), low)});
-        bands_[i].upper->replace({QPointF(double(bandsFrom_), high), QPointF(double(bandsTo_), high)});
-        bands_[i].area->setVisible(shown[size_t(i)] && fullScale_ > 0);
-    }
+    const bool relayOnTemperature = s.CB_relias_quelle == 1;
+    const auto band = [&](view::Rgb rgb, double low, double high, bool shown) {
+        return view::ChartBand{low, high, bandColour(rgb), view::ChartAxis::Left, false,
+                               shown && fullScale_ > 0};
+    };
+    std::vector<view::ChartBand> bands{
+        band(view::colours::Green, s.FloatSpinEdit_g_min, s.FloatSpinEdit_g_max, true),
+        band(view::colours::Red, s.FloatSpinEdit_r_min, s.FloatSpinEdit_r_max, true),
+        band(view::colours::Fuchsia, s.FloatSpinEdit_piezo_min, s.FloatSpinEdit_piezo_max, s.cbPiezoAktiv),
+        band(view::colours::Blue, s.FloatSpinEdit_relais_min, s.FloatSpinEdit_relais_max,
+             s.CB_relais_funktion == 0),
+    };
+    // The relay follows its source and, inverted, shades outside its points as on the scale graph.
+    bands.back().axis = relayOnTemperature ? view::ChartAxis::Right : view::ChartAxis::Left;
+    bands.back().inverted = s.CB_Relais_Invert;
+    ChartVerlauf->setBands(bands);
 }
 
 void TrendPage::showPointNear(qint64 msecs)
@@ -312,7 +234,7 @@ void TrendPage::showPointNear(qint64 msecs)
     LabelVerlaufWert->setText(
         QDateTime::fromMSecsSinceEpoch(p.msecs).toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("   ")
         + numfmt::formatGeneral(p.conductivity / nanoSiemensPerUnit_) + QLatin1Char(' ')
-        + conductivityAxis_->titleText() + QStringLiteral("   ") + numfmt::formatGeneral(p.temperature)
+        + unit_ + QStringLiteral("   ") + numfmt::formatGeneral(p.temperature)
         + QStringLiteral(" °C"));
 }
 

@@ -22,15 +22,13 @@
 #include <functional>
 #include <memory>
 
-class QAreaSeries;
-class QChart;
-class QChartView;
 class QComboBox;
-class QDateTimeAxis;
 class QLabel;
-class QLineSeries;
 class QPushButton;
-class QValueAxis;
+
+namespace view {
+class TrendChart;
+}
 
 class TrendPage : public QWidget {
     Q_OBJECT
@@ -59,7 +57,7 @@ public:
     // Where the operator is told why a recording or picture failed.
     std::function<void(const QString&)> reportError;
 
-    QChartView* ChartVerlauf;
+    view::TrendChart* ChartVerlauf;
     QComboBox* CB_Zeitraum;        // 5 min, 1 h, 8 h, 24 h
     QPushButton* BtnAufzeichnen;
     QPushButton* BtnStopp;
@@ -79,10 +77,7 @@ private:
     void stopRecording();
     void savePicture();
     void showPointNear(qint64 msecs);
-    QLineSeries* seriesFor(QList<QLineSeries*>& pool, int index, QValueAxis* axis, bool temperature);
-    void showCurves(QList<QLineSeries*>& pool, const view::TrendDecimation& trend, double perUnit,
-                    QValueAxis* axis, bool temperature);
-    void showBands(qint64 from, qint64 to);
+    void showBands();
 
     view::TrendRing ring_;
     view::TrendDecimation conductivityTrend_{&view::TrendPoint::conductivity};
@@ -92,23 +87,9 @@ private:
     int nanoSiemensPerUnit_ = 1;
     double fullScale_ = 0;
     config::DeviceSettings settings_;
-    bool relayOnTemperature_ = false;
     int drawnWidth_ = 0;
     bool stale_ = false;  // points arrived while the page was hidden
 
-    QChart* chart_;
-    QDateTimeAxis* timeAxis_;
-    QValueAxis* conductivityAxis_;
-    QValueAxis* temperatureAxis_;
-    QList<QLineSeries*> conductivitySeries_;
-    QList<QLineSeries*> temperatureSeries_;
-    struct Band {
-        QAreaSeries* area;
-        QLineSeries* lower;
-        QLineSeries* upper;
-    };
-    QList<Band> bands_;  // green LED, red LED, sounder, relay
-    bool bandsStale_ = true;  // the switch points changed since the bands were drawn
-    qint64 bandsFrom_ = 0;    // the time the bands cover
-    qint64 bandsTo_ = 0;
+    QString unit_;                // of the left axis
+    bool bandsStale_ = true;  // the switch points changed since the bands were handed over
 };
