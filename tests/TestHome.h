@@ -1,6 +1,8 @@
 #pragma once
 // Points the per-user preferences at a temporary folder for the whole test run, so no
 // test reads or writes the real user's preferences, and lets a test set stored values.
+// Where the preferences are the registry (Windows), no folder can stand in for it: the
+// tests run in a Wine prefix of their own, and each run starts and ends with none stored.
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -15,7 +17,11 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        preferences()->clear();
     }
+    ~TestHome() { preferences()->clear(); }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
 
     QString path() const { return dir_.path(); }
 
