@@ -4,6 +4,7 @@
 #include "app/AppWindows.h"
 #include "app/ProgramVersion.h"
 #include "app/ResourceFolders.h"
+#include "app/StandardStreams.h"
 #include "app/StartArguments.h"
 #include "app/TForm1.h"
 #include "hid/HidApi.h"
@@ -77,6 +78,7 @@ bool displayAvailable()
 
 int main(int argc, char** argv)
 {
+    app::useBinaryStandardStreams();
     // Qt's own options are still in argv here; they only have to stay out of the way of
     // help and version.
     const app::StartArguments early = app::parseStartArguments(argumentsOf(argc, argv));

@@ -25,6 +25,13 @@ public:
 
     QString path() const { return dir_.path(); }
 
+    // Where the preferences are a file a test can stand a folder in the way of; the
+    // registry cannot be made to refuse a write.
+    static bool preferencesAreAFile()
+    {
+        return !preferences()->fileName().startsWith(QLatin1String("\\HKEY_"));
+    }
+
     static std::unique_ptr<QSettings> preferences()
     {
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,

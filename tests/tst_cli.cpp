@@ -23,7 +23,9 @@
 #include <QTimer>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <signal.h>
+#endif
 
 using configfiletest::fileContent;
 using configfiletest::writeFile;
@@ -193,7 +195,12 @@ void TestCli::ctrlCEndsTheMonitorCleanly()
     process.start(QStringLiteral(KORVAX_CLI), {"--simulate", "monitor", "--csv", csv});
     QVERIFY(process.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
+#ifdef Q_OS_WIN
+    process.kill();
+    QSKIP("Ctrl+C reaches only a program in the same console; none is shared here");
+#else
     ::kill(pid_t(process.processId()), SIGINT);
+#endif
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);

@@ -230,6 +230,9 @@ private slots:
 
     void withoutDisplayItSaysSoInOneLine()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows desktop always has a display");
+#endif
         const Run result = run({QStringLiteral("--simulate")}, home_.path(), false);
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);

@@ -3,6 +3,7 @@
 // waits in a hand-off.
 
 #include "ScriptedHidApi.h"
+#include "UnderWine.h"
 #include "hid/EasyHID.h"
 
 #include <QElapsedTimer>
@@ -454,6 +455,8 @@ private slots:
 
     void realHidapiWithoutDeviceFindsNothing()
     {
+        if (runsUnderWine())
+            QSKIP("hid_init of hidapi's Windows backend fails under Wine 8");
         QCOMPARE(hid_init(), 0);
         {
             const std::unique_ptr<hid::HidApi> api = hid::makeHidapi();

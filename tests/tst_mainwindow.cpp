@@ -126,7 +126,7 @@ private slots:
 
     void freshUserGetsOrdinaryViewAndLanguageIsStoredAtClose()
     {
-        QVERIFY(!QFile::exists(TestHome::preferences()->fileName()));
+        QVERIFY(TestHome::preferences()->allKeys().isEmpty());
         sim::SimulatedTransmitter device;
         {
             AppWindows windows(device);
@@ -503,6 +503,8 @@ private slots:
 
     void closeReportsPreferencesThatCannotBeWritten()
     {
+        if (!TestHome::preferencesAreAFile())
+            QSKIP("the registry cannot be made to refuse a write");
         // A folder where the preferences file should be makes every write fail.
         const QString file = TestHome::preferences()->fileName();
         QFile::remove(file);

@@ -4,7 +4,8 @@
 ; ".zev" file type; the uninstaller removes exactly what was installed and leaves the
 ; users' preferences and files alone. /S installs and uninstalls silently.
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program runs.
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 
@@ -26,6 +27,7 @@ VIAddVersionKey /LANG=1031 "CompanyName" "ZEV"
 VIAddVersionKey /LANG=1031 "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "LegalCopyright" "© 2026 KORVAX"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

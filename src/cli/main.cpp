@@ -1,6 +1,7 @@
 // korvax-led-cli: reads, writes and verifies the transmitter's configuration and watches
 // its measurements from a terminal or a script. QtCore only; no display needed.
 
+#include "app/StandardStreams.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "hid/HidApi.h"
@@ -27,6 +28,7 @@ void requestStop(int)
 
 int main(int argc, char** argv)
 {
+    app::useBinaryStandardStreams();
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -57,7 +57,8 @@ std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
     std::unique_ptr<QIODevice> file =
         deviceFor ? deviceFor(path) : std::make_unique<QFile>(path);
     // Appending: a trace started again, after a crash too, keeps what the last one wrote.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Lines end in "\n" on every platform, as the configuration files do.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (error)
             *error = file->errorString();
         return nullptr;
