@@ -7,8 +7,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
