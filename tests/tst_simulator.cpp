@@ -75,6 +75,37 @@ private slots:
         QCOMPARE(answer.mid(4, 56), frametest::asBytes(frame).mid(4, 56));
     }
 
+    // A frame naming another device or protocol is stored, but the transmitter goes on
+    // answering as itself, so the next read still passes the program's checks.
+    void writtenTypeAndVersionDoNotChangeTheTransmitter_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("version");
+        QTest::newRow("another device") << 0x07 << 0x01;
+        QTest::newRow("another protocol") << 0x01 << 0x09;
+        QTest::newRow("both") << 0xFF << 0x00;
+    }
+
+    void writtenTypeAndVersionDoNotChangeTheTransmitter()
+    {
+        QFETCH(int, type);
+        QFETCH(int, version);
+        Link link;
+        HidReport frame = frameOf(sampleSettings());
+        frame[4] = static_cast<unsigned char>(type);
+        frame[5] = static_cast<unsigned char>(version);
+        protocol::writeLittleEndian(frame, protocol::kChecksumLow,
+                                    protocol::ComputeCrc16(frame.data() + 4, 54), 2);
+        QCOMPARE(link.exchange(frame).left(6), QByteArray("C\x39\x00s\x01\x01", 6));
+
+        const QByteArray answer = link.exchange(protocol::readConfigRequest());
+        QCOMPARE(answer.left(6), QByteArray("C\x39\x00S\x01\x01", 6));
+        QCOMPARE(answer.mid(6, 52), frametest::asBytes(frame).mid(6, 52));
+        QCOMPARE(protocol::ComputeCrc16(answer.mid(4, 56)), quint16(0));
+        const QByteArray measurement = link.exchange(protocol::measurementRequest());
+        QCOMPARE(measurement.mid(3, 3), QByteArray("M\x01\x01", 3));
+    }
+
     void badChecksumIsRefusedAndNothingIsStored()
     {
         Link link;

@@ -59,6 +59,10 @@ QList<protocol::HidReport> TransmitterModel::handle(const protocol::HidReport& c
         if (protocol::ComputeCrc16(c.data() + kConfigFirst, kConfigLength + 2) != 0)
             return {errorAnswer('C', 'R', 'C')};
         std::copy_n(c.begin() + kConfigFirst, kConfigLength, stored_.begin());
+        // Bytes 4 and 5 name the device and its protocol: the transmitter keeps its own
+        // whatever a frame says there.
+        stored_[0] = protocol::kDeviceType;
+        stored_[1] = protocol::kProtocolVersion;
         return {configurationAnswer('s')};
     }
     if (isServiceCommand(c)) {
