@@ -117,6 +117,8 @@ private slots:
     void aFileRefusedExitsFive_data();
     void aFileRefusedExitsFive();
     void aDifferenceAfterWritingExitsSix();
+    void controlCharactersReachNoTerminal_data();
+    void controlCharactersReachNoTerminal();
     void monitorPrintsLiveLinesAndCsvRows();
     void monitorTakesItsReferenceFromCheckedAnswersOnly();
     void traceHoldsEveryReportOfAWrite();
@@ -380,6 +382,42 @@ void TestCli::aFileRefusedExitsFive()
     QVERIFY2(QString::fromUtf8(result.err).contains(said), result.err.constData());
     QVERIFY(transmitter.writtenReports().isEmpty());
     QCOMPARE(transmitter.storedConfig(), before);
+}
+
+// Escape sequences in a file's texts, a file name or an unknown option are shown, not
+// obeyed: "\x1b]0;…" would retitle the terminal, "\x1b[2J" clear it.
+void TestCli::controlCharactersReachNoTerminal_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("type") << QByteArray("[Prog]\nType=X\x1b]0;pwned\x07\x1b[2J\n") << "fremd.zev"
+                          << QStringList() << "X\\x1b]0;pwned\\x07\\x1b[2J";
+    QTest::newRow("file name") << QByteArray() << "a\x1b[2Jb.zev" << QStringList() << "a\\x1b[2Jb.zev";
+    QTest::newRow("option") << QByteArray() << "x.zev" << QStringList{"--\x1b[31mrot"} << "--\\x1b[31mrot";
+    QTest::newRow("C1 control") << QByteArray() << "x.zev" << QStringList{QStringLiteral("--\u009b2J")}
+                                << "--\\x9b2J";
+}
+
+void TestCli::controlCharactersReachNoTerminal()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    if (!content.isEmpty())
+        writeFile(path, content);
+    SimulatedTransmitter transmitter;
+    const CliResult result = runCli(transmitter, extra + QStringList{"write", path});
+    QVERIFY(result.exitCode == 2 || result.exitCode == 5);
+    const QString said = QString::fromUtf8(result.err);
+    QVERIFY2(said.contains(shown), result.err.constData());
+    for (const QChar c : said)
+        QVERIFY2(c == u'\n' || c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F),
+                 qPrintable(QStringLiteral("control character %1 in: %2").arg(int(c.unicode())).arg(said)));
 }
 
 void TestCli::aDifferenceAfterWritingExitsSix()

@@ -20,9 +20,24 @@ QString asLines(QString message)
 
 }  // namespace
 
+QString escapedForTerminal(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool control = (code < 0x20 && code != u'\n' && code != u'\t') || (code >= 0x7F && code <= 0x9F);
+        if (control)
+            shown += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void print(QIODevice& device, const QString& text)
 {
-    device.write(text.toUtf8());
+    device.write(escapedForTerminal(text).toUtf8());
     if (auto* file = qobject_cast<QFileDevice*>(&device))
         file->flush();
 }

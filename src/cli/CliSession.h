@@ -17,7 +17,11 @@
 
 namespace cli {
 
-// Writes text as UTF-8 and lets it out at once, so lines appear as they happen.
+// Control characters (escape sequences among them) shown as "\x1b", so a text from a file,
+// the device or the command line cannot steer the terminal; line breaks and tabs stay.
+QString escapedForTerminal(const QString& text);
+// Writes text for a person, escaped, as UTF-8, and lets it out at once, so lines appear as
+// they happen.
 void print(QIODevice& device, const QString& text);
 
 class CliSession : private protocol::AnswerSink {
