@@ -27,6 +27,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 
@@ -399,6 +402,33 @@ private slots:
         QCOMPARE(messages_.size(), 1);
         if (!content.isEmpty())
             QCOMPARE(fileContent(refused), content);
+    }
+
+    // A file's type is shown as it is written in the warning box an operator meets, never
+    // as rich text or a link.
+    void aFilesTextIsShownAsPlainText()
+    {
+        TForm1::errorSink = nullptr;
+        Window w;
+        show(w);
+        const QString type = QStringLiteral("<h1>Groß</h1><a href=\"http://example.invalid\">hier</a>");
+        const QString refused = dir_->filePath(QStringLiteral("fremd.zev"));
+        writeFile(refused, "[Prog]\nType=" + type.toUtf8() + "\n");
+        answer_ = refused;
+
+        QString shownText;
+        Qt::TextFormat shownFormat = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            shownText = box->text();
+            shownFormat = box->textFormat();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        choose(w, "ffnen1");
+
+        QCOMPARE(shownFormat, Qt::PlainText);
+        QCOMPARE(shownText, QStringLiteral("Nicht unterstütztes Gerät ") + type);
     }
 
     void versionMismatchWarnsAndLoads()

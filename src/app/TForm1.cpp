@@ -705,8 +705,13 @@ void TForm1::logLine(const QString& line)
 
 void TForm1::showError(const QString& text)
 {
-    if (errorSink)
+    if (errorSink) {
         errorSink(text);
-    else
-        QMessageBox::warning(this, msg::rs(msg::rsname), text);
+        return;
+    }
+    // These texts often carry what a file or the device said: shown as written, never read
+    // as markup.
+    QMessageBox box(QMessageBox::Warning, msg::rs(msg::rsname), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
