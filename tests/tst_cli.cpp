@@ -321,8 +321,10 @@ void TestCli::aRefusedOrMissingAnswerExitsFour_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("said");
     using Fault = SimulatedTransmitter::Fault;
+    // --timeout also bounds the wait for the transmitter to turn up: 3 s leaves a busy
+    // machine room to connect before the dropped answer is waited for.
     QTest::newRow("read, answer dropped")
-        << int(Fault::DropAnswer) << QStringList{"--timeout", "0.5", "read"}
+        << int(Fault::DropAnswer) << QStringList{"--timeout", "3", "read"}
         << QStringLiteral("Die Zeit ist abgelaufen");
     QTest::newRow("read, wrong device type")
         << int(Fault::DeviceType) << QStringList{"read"} << QStringLiteral("Falsche Messzelle.");
@@ -332,7 +334,7 @@ void TestCli::aRefusedOrMissingAnswerExitsFour_data()
         << int(Fault::ErrorAnswer) << QStringList{"write"}
         << QStringLiteral("Kommunikationsfehler\nBitte die Konfiguration erneut senden.");
     QTest::newRow("info, version answer dropped")
-        << int(Fault::DropAnswer) << QStringList{"--timeout", "0.5", "info"}
+        << int(Fault::DropAnswer) << QStringList{"--timeout", "3", "info"}
         << QStringLiteral("Die Zeit ist abgelaufen");
 }
 
