@@ -8,6 +8,7 @@
 #include "TraceFile.h"
 #include "CliRun.h"
 #include "ConfigFileHelpers.h"
+#include "FullDisk.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFile.h"
 #include "sim/SimulatedTransmitter.h"
@@ -110,6 +111,7 @@ private slots:
     void readWritesTheConfigurationAsFile();
     void readAsJsonParsesBack();
     void readIntoAnOutputThatCannotBeWrittenExitsFive();
+    void readOntoAFullDiskKeepsTheFileAndExitsFive();
     void writeThenReadGivesTheFileBack();
     void anUnpluggedTransmitterExitsThreeWithinTheTimeout();
     void aRefusedOrMissingAnswerExitsFour_data();
@@ -285,6 +287,25 @@ void TestCli::readIntoAnOutputThatCannotBeWrittenExitsFive()
     const CliResult result = runCli(transmitter, {"read", "-o", dir.filePath("ordner/x.zev")});
     QCOMPARE(result.exitCode, 5);
     QVERIFY(result.err.contains("konnte nicht gespeichert werden"));
+}
+
+void TestCli::readOntoAFullDiskKeepsTheFileAndExitsFive()
+{
+    FullDisk disk;
+    if (!disk.mounted())
+        QSKIP("mounting a small file system needs root");
+    const QString path = disk.filePath(QStringLiteral("anlage.zev"));
+    SimulatedTransmitter transmitter;
+    QCOMPARE(runCli(transmitter, {"read", "-o", path}).exitCode, 0);
+    const QByteArray before = fileContent(path);
+    disk.fill();
+
+    transmitter.setStoredConfig(configOf(sampleSettings()));
+    const CliResult result = runCli(transmitter, {"read", "-o", path});
+    QCOMPARE(result.exitCode, 5);
+    QVERIFY2(!result.err.contains("Konfiguration gespeichert"), result.err.constData());
+    QCOMPARE(fileContent(path), before);
+    QCOMPARE(disk.files(), (QStringList{"anlage.zev", "filler"}));
 }
 
 void TestCli::writeThenReadGivesTheFileBack()

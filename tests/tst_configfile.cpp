@@ -3,6 +3,7 @@
 // writes, and saving that fails without harming the file there.
 
 #include "ConfigFileHelpers.h"
+#include "FullDisk.h"
 #include "config/ConfigFile.h"
 #include "config/DeviceSettings.h"
 
@@ -336,6 +337,27 @@ private slots:
         QVERIFY(error);
         QCOMPARE(fileContent(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"anlage.zev"});
+    }
+
+    // The disk fills up: the save says why, and the file holds what it held.
+    void aFullDiskKeepsTheFileAsItWas()
+    {
+        FullDisk disk;
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        const QString path = disk.filePath(QStringLiteral("anlage.zev"));
+        config::DeviceSettings settings;
+        settings.CB_Messbereich = 3;
+        QVERIFY(!config::writeConfigFile(path, valuesOf(settings)));
+        const QByteArray before = fileContent(path);
+        disk.fill();
+
+        settings.CB_Messbereich = 9;
+        const std::optional<QString> error = config::writeConfigFile(path, valuesOf(settings));
+        QVERIFY(error);
+        QVERIFY2(error->contains(QStringLiteral("space"), Qt::CaseInsensitive), qPrintable(*error));
+        QCOMPARE(fileContent(path), before);
+        QCOMPARE(disk.files(), (QStringList{"anlage.zev", "filler"}));
     }
 
     void saveIntoAFolderThatIsAFileFails()

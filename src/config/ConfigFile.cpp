@@ -1,5 +1,7 @@
 #include "config/ConfigFile.h"
 
+#include "config/SaveFile.h"
+
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "protocol/ConfigFrame.h"
@@ -298,9 +300,7 @@ std::optional<QString> writeConfigFile(const QString& path, const ConfigFileValu
         file.cancelWriting();
         return reason;
     }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return files::commitWhole(file);
 }
 
 void setConfigFileWriteStep(ConfigFileWriteStep step)

@@ -1,6 +1,7 @@
 #include "tools/ReportDesigner.h"
 
 #include "app/MessageCatalogue.h"
+#include "config/SaveFile.h"
 #include "tools/ReportTemplate.h"
 #include "view/NamedWidgets.h"
 
@@ -70,15 +71,19 @@ bool ReportDesigner::open(const QString& path)
 bool ReportDesigner::save()
 {
     QSaveFile file(path_);
+    std::optional<QString> failed;
     if (file.open(QIODevice::WriteOnly)) {
         file.write(Source->toPlainText().toUtf8());
-        if (file.commit()) {
-            Source->document()->setModified(false);
-            return true;
-        }
+        failed = files::commitWhole(file);
+    } else {
+        failed = file.errorString();
+    }
+    if (!failed) {
+        Source->document()->setModified(false);
+        return true;
     }
     showError_(msg::rs(msg::rsberichtnichtgespeichert) + QDir::toNativeSeparators(path_) +
-               QStringLiteral("\n") + file.errorString());
+               QStringLiteral("\n") + *failed);
     return false;
 }
 

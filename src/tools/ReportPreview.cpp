@@ -1,6 +1,7 @@
 #include "tools/ReportPreview.h"
 
 #include "app/MessageCatalogue.h"
+#include "config/SaveFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -50,6 +51,18 @@ std::unique_ptr<QTextDocument> reportDocument(const QString& html)
     return document;
 }
 
+namespace {
+
+bool finished(QSaveFile& file, QString* error)
+{
+    const std::optional<QString> failed = files::commitWhole(file);
+    if (failed)
+        *error = *failed;
+    return !failed;
+}
+
+}  // namespace
+
 bool exportPdf(const QTextDocument& document, const QString& path, QString* error)
 {
     // Written beside the target and renamed into place, so a failed export never leaves
@@ -67,11 +80,7 @@ bool exportPdf(const QTextDocument& document, const QString& path, QString* erro
         writer.setCreator(QStringLiteral("KORVAX-LED"));
         document.print(&writer);
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return finished(file, error);
 }
 
 bool exportText(const QTextDocument& document, const QString& path, QString* error)
@@ -83,11 +92,7 @@ bool exportText(const QTextDocument& document, const QString& path, QString* err
     }
     file.write(document.toPlainText().toUtf8());
     file.write("\n");
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return finished(file, error);
 }
 
 ReportPreview::ReportPreview(const QString& html, std::function<void(const QString&)> showError,
