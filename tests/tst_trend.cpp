@@ -2,6 +2,7 @@
 // (from scratch and kept up to date point by point), and the CSV rows and their recorder,
 // read back as a spreadsheet would.
 
+#include "FullDisk.h"
 #include "app/NumberFormat.h"
 #include "view/ChartTicks.h"
 #include "view/TrendCsv.h"
@@ -445,6 +446,35 @@ private slots:
         error.clear();
         QVERIFY(!view::CsvRecorder::create(dir.filePath("blocker/verlauf.csv"), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Recording onto a disk that fills up: the rows end whole, the last one is not cut, and
+    // the reason is the system's.
+    void aFullDiskEndsTheRecordingOnAWholeRow()
+    {
+        FullDisk disk;
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        QString error;
+        const QString path = disk.filePath(QStringLiteral("messung.csv"));
+        auto recorder = view::CsvRecorder::create(path, &error);
+        QVERIFY2(recorder, qPrintable(error));
+        disk.fill();
+        const QDateTime start(QDate(2026, 5, 4), QTime(10, 0), QTimeZone(3600));
+        protocol::LiveValues values{};
+        int rows = 0;
+        while (rows < 100000 && recorder->writeLine(view::csvRow(start.addSecs(rows), values)))
+            ++rows;
+        QVERIFY(rows < 100000);
+        QVERIFY2(recorder->error().contains(QStringLiteral("space"), Qt::CaseInsensitive), qPrintable(recorder->error()));
+        recorder.reset();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(content.endsWith("\r\n"));
+        const QStringList lines = QString::fromUtf8(content.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + rows);
+        QCOMPARE(view::parseCsvLine(lines.last()).size(), view::parseCsvLine(lines.first()).size());
     }
 
     void aFailedWriteKeepsTheEarlierRows()

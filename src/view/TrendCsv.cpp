@@ -1,5 +1,7 @@
 #include "view/TrendCsv.h"
 
+#include <cerrno>
+
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "config/MeasuringRange.h"
@@ -105,7 +107,9 @@ CsvRecorder::~CsvRecorder() = default;
 std::unique_ptr<CsvRecorder> CsvRecorder::create(const QString& path, QString* error)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a row the disk cannot take is found at once and nothing of it waits in a
+    // buffer when it is taken back.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         if (error)
             *error = file->errorString();
         return nullptr;
@@ -125,15 +129,24 @@ bool CsvRecorder::writeLine(const QString& line)
     if (!error_.isEmpty())
         return false;
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    auto* file = qobject_cast<QFileDevice*>(device_.get());
+    const qint64 rowStart = file ? file->size() : -1;
+    errno = 0;
     bool ok = device_->write(bytes) == bytes.size();
-    if (ok) {
-        if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
-            ok = file->flush();
-    }
+    if (ok && file)
+        ok = file->flush();
     if (!ok) {
+        const int cause = errno;
         error_ = device_->errorString();
+        // A failed flush leaves Qt's own text at "Unknown error"; the system knows better
+        // ("No space left on device").
+        if (cause != 0 && (error_.isEmpty() || error_ == QLatin1String("Unknown error")))
+            error_ = qt_error_string(cause);
         if (error_.isEmpty())
             error_ = QStringLiteral("?");
+        // Whole rows or none: what reached the disk of this one goes again.
+        if (file && rowStart >= 0)
+            file->resize(rowStart);
     }
     return ok;
 }
