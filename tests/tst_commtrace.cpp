@@ -4,6 +4,7 @@
 // and the command line hearing of a trace that fails while it runs.
 
 #include "CliRun.h"
+#include "FullDisk.h"
 #include "SampleSettings.h"
 #include "app/MessageCatalogue.h"
 #include "hid/CommTrace.h"
@@ -115,7 +116,32 @@ private slots:
     void slotNeverWaitsForAnotherThreadsLine();
     void sinkMayStopTheTraceFromTheSlotsOwnCall();
     void commandLineSaysOnceThatItsTraceEnded();
+    void aFullDiskEndsTheTraceOnAWholeLine();
 };
+
+// The trace fills the disk: it ends on the last whole line and says the system's reason.
+void TestCommTrace::aFullDiskEndsTheTraceOnAWholeLine()
+{
+    FullDisk disk;
+    if (!disk.mounted())
+        QSKIP("mounting a small file system needs root");
+    const QString path = disk.filePath(QStringLiteral("trace.txt"));
+    QString error;
+    QStringList told;
+    const auto trace = hid::CommTrace::open(path, &error, [&](const QString& why) { told << why; });
+    QVERIFY2(trace, qPrintable(error));
+    disk.fill();
+    for (int i = 0; i < 100000 && !trace->failed(); ++i)
+        trace->record(hid::CommTrace::Direction::Written, kReport, sizeof kReport);
+    QVERIFY(trace->failed());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("space"), Qt::CaseInsensitive), qPrintable(told.first()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.endsWith('\n'));
+    QVERIFY(content.split('\n').at(content.count('\n') - 1).contains(" -> M 43 39 00 4D"));
+}
 
 void TestCommTrace::hexBytes_data()
 {

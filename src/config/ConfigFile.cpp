@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "config/SaveFile.h"
+#include "files/WholeWrites.h"
 
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"

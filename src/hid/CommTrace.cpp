@@ -1,6 +1,7 @@
 #include "hid/CommTrace.h"
 
 #include "app/ProgramVersion.h"
+#include "files/WholeWrites.h"
 #include "protocol/HexDump.h"
 
 #include <QDateTime>
@@ -58,7 +59,7 @@ std::shared_ptr<CommTrace> CommTrace::open(const QString& path, QString* error,
         deviceFor ? deviceFor(path) : std::make_unique<QFile>(path);
     // Appending: a trace started again, after a crash too, keeps what the last one wrote.
     // Lines end in "\n" on every platform, as the configuration files do.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = file->errorString();
         return nullptr;
@@ -189,17 +190,11 @@ CommTrace::Tell CommTrace::write(const QByteArray& line)
     std::lock_guard lock(mutex_);
     if (failed_)
         return {};
-    bool ok = device_->write(line) == line.size();
-    if (ok) {
-        // To the system, not to the disk: what the program traced outlives the program.
-        if (auto* file = qobject_cast<QFileDevice*>(device_.get()))
-            ok = file->flush();
-    }
-    if (ok)
+    // To the system, not to the disk: what the program traced outlives the program.
+    const std::optional<QString> failed = files::appendWhole(*device_, line);
+    if (!failed)
         return {};
-    error_ = device_->errorString();
-    if (error_.isEmpty())
-        error_ = QStringLiteral("?");
+    error_ = *failed;
     failed_ = true;
     // Told outside this lock and any of the caller's: the sink may well look at the trace.
     if (!onFailure_)

@@ -1,7 +1,7 @@
 #include "tools/ReportPreview.h"
 
 #include "app/MessageCatalogue.h"
-#include "config/SaveFile.h"
+#include "files/WholeWrites.h"
 
 #include <QAction>
 #include <QDir>

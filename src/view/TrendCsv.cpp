@@ -1,6 +1,6 @@
 #include "view/TrendCsv.h"
 
-#include <cerrno>
+#include "files/WholeWrites.h"
 
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
@@ -128,27 +128,11 @@ bool CsvRecorder::writeLine(const QString& line)
 {
     if (!error_.isEmpty())
         return false;
-    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
-    auto* file = qobject_cast<QFileDevice*>(device_.get());
-    const qint64 rowStart = file ? file->size() : -1;
-    errno = 0;
-    bool ok = device_->write(bytes) == bytes.size();
-    if (ok && file)
-        ok = file->flush();
-    if (!ok) {
-        const int cause = errno;
-        error_ = device_->errorString();
-        // A failed flush leaves Qt's own text at "Unknown error"; the system knows better
-        // ("No space left on device").
-        if (cause != 0 && (error_.isEmpty() || error_ == QLatin1String("Unknown error")))
-            error_ = qt_error_string(cause);
-        if (error_.isEmpty())
-            error_ = QStringLiteral("?");
-        // Whole rows or none: what reached the disk of this one goes again.
-        if (file && rowStart >= 0)
-            file->resize(rowStart);
-    }
-    return ok;
+    const std::optional<QString> failed =
+        files::appendWhole(*device_, (line + QStringLiteral("\r\n")).toUtf8());
+    if (failed)
+        error_ = *failed;
+    return !failed;
 }
 
 }  // namespace view
