@@ -30,6 +30,15 @@ QString defaultAsker(QWidget* parent, const QString& caption, const QString& fil
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+// Commits an export; false with the reason in `error` when it did not reach the disk whole.
+bool finished(QSaveFile& file, QString* error)
+{
+    const std::optional<QString> reason = files::commitWhole(file);
+    if (reason)
+        *error = *reason;
+    return !reason;
+}
+
 QString failed(const QString& path, const QString& reason)
 {
     return msg::rs(msg::rsexportnichtgespeichert) + QDir::toNativeSeparators(path) +
@@ -50,18 +59,6 @@ std::unique_ptr<QTextDocument> reportDocument(const QString& html)
     document->setHtml(html);
     return document;
 }
-
-namespace {
-
-bool finished(QSaveFile& file, QString* error)
-{
-    const std::optional<QString> failed = files::commitWhole(file);
-    if (failed)
-        *error = *failed;
-    return !failed;
-}
-
-}  // namespace
 
 bool exportPdf(const QTextDocument& document, const QString& path, QString* error)
 {

@@ -66,14 +66,12 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
 }
 
-// Splits reduced points at their breaks, and where `piece` of a point changes; a piece ends
-// with the first point of the next one, so the pieces of a segment join into one line.
-template <typename Points, typename Piece>
-std::vector<ChartSegment> splitReduced(const Points& points, Piece piece)
+// Splits reduced points at their breaks (NaN) into the runs a chart draws as lines.
+template <typename Points>
+std::vector<ChartSegment> splitReduced(const Points& points)
 {
     std::vector<ChartSegment> segments;
     ChartSegment current;
-    qint64 currentPiece = 0;
     for (const ChartPoint& p : points) {
         if (std::isnan(p.value)) {
             if (!current.empty())
@@ -81,13 +79,6 @@ std::vector<ChartSegment> splitReduced(const Points& points, Piece piece)
             current = ChartSegment();
             continue;
         }
-        const qint64 pieceOfP = piece(p);
-        if (!current.empty() && pieceOfP != currentPiece) {
-            current.push_back(p);
-            segments.push_back(std::move(current));
-            current = ChartSegment();
-        }
-        currentPiece = pieceOfP;
         current.push_back(p);
     }
     if (!current.empty())
@@ -118,7 +109,7 @@ std::vector<ChartSegment> decimate(const TrendRing& ring, qint64 from, qint64 to
         return {};
     std::vector<ChartPoint> points;
     reduce(ring, ring.firstAtOrAfter(from), ring.firstAtOrAfter(to + 1), grid, quantity, points);
-    return splitReduced(points, [](const ChartPoint&) { return 0; });
+    return splitReduced(points);
 }
 
 void TrendDecimation::rebuild(const TrendRing& ring, qint64 from, qint64 to, ColumnGrid grid)
@@ -176,6 +167,6 @@ void TrendDecimation::update(const TrendRing& ring, qint64 from, qint64 to, Colu
 
 std::vector<ChartSegment> TrendDecimation::segments() const
 {
-    return splitReduced(points_, [](const ChartPoint&) { return 0; });
+    return splitReduced(points_);
 }
 }  // namespace view
