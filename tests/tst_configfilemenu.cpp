@@ -11,6 +11,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
 #include "config/FloatSpinEdit.h"
+#include "files/WholeWrites.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,6 +97,7 @@ private slots:
         TForm1::errorSink = nullptr;
         ConfigFileActions::fileDialog = nullptr;
         config::setConfigFileWriteStep({});
+        files::setCommitFault({});
     }
 
     void menuAtStart()
@@ -208,6 +210,8 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("said");
         QTest::newRow("write breaks off") << "half" << "konnte nicht gespeichert werden";
+        QTest::newRow("disk full, Speichern unter") << "full" << "No space left on device";
+        QTest::newRow("disk full, Speichern") << "full current" << "No space left on device";
         QTest::newRow("folder is a file") << "folder" << "konnte nicht gespeichert werden";
         QTest::newRow("delay of 300")
             << "delay" << "Die Einschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255."
@@ -233,7 +237,8 @@ private slots:
         const QString panelText = panel(w, 1)->text();
         panel(w, 0)->setText(QStringLiteral("*"));
 
-        QString target = dir_->filePath(QStringLiteral("ziel.zev"));
+        QString target = dir_->filePath(
+            how == "full current" ? QStringLiteral("erste.zev") : QStringLiteral("ziel.zev"));
         const QByteArray old = configFile("[Notiz]\nText=alt\n");
         if (how == "folder") {
             writeFile(dir_->filePath(QStringLiteral("ablage")), "kein Ordner");
@@ -246,10 +251,12 @@ private slots:
                 file.write(content.left(content.size() / 2));
                 return -1;
             });
+        if (how.startsWith("full"))
+            files::setCommitFault([](const QString&) { return QStringLiteral("No space left on device"); });
         messages_.clear();
         answer_ = target;
 
-        choose(w, "Speichernunter1");
+        choose(w, how == "full current" ? "Speichern1" : "Speichernunter1");
 
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_.first().contains(said), qPrintable(messages_.first()));

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // Only the 8-bit flavour is used: names and values are UTF-8 as they stand in the file.
 #define SI_NO_CONVERSION
@@ -290,17 +289,14 @@ std::optional<QString> writeConfigFile(const QString& path, const ConfigFileValu
     }
     const QByteArray content = updatedConfigFile(existing, values);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    files::WholeFile file(path);
+    if (!file.begin())
         return file.errorString();
     const ConfigFileWriteStep& step = writeStep();
     const qint64 written = step ? step(file, content) : file.write(content);
-    if (written != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    return files::commitWhole(file);
+    if (written != content.size())
+        return file.errorString();  // the part is dropped with `file`
+    return file.commit();
 }
 
 void setConfigFileWriteStep(ConfigFileWriteStep step)

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTimer>
@@ -70,11 +69,11 @@ bool ReportDesigner::open(const QString& path)
 
 bool ReportDesigner::save()
 {
-    QSaveFile file(path_);
+    files::WholeFile file(path_);
     std::optional<QString> failed;
-    if (file.open(QIODevice::WriteOnly)) {
+    if (file.begin()) {
         file.write(Source->toPlainText().toUtf8());
-        failed = files::commitWhole(file);
+        failed = file.commit();
     } else {
         failed = file.errorString();
     }

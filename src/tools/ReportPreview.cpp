@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QToolBar>
@@ -31,9 +30,9 @@ QString defaultAsker(QWidget* parent, const QString& caption, const QString& fil
 }
 
 // Commits an export; false with the reason in `error` when it did not reach the disk whole.
-bool finished(QSaveFile& file, QString* error)
+bool finished(files::WholeFile& file, QString* error)
 {
-    const std::optional<QString> reason = files::commitWhole(file);
+    const std::optional<QString> reason = file.commit();
     if (reason)
         *error = *reason;
     return !reason;
@@ -64,8 +63,8 @@ bool exportPdf(const QTextDocument& document, const QString& path, QString* erro
 {
     // Written beside the target and renamed into place, so a failed export never leaves
     // half a file where a good one was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    files::WholeFile file(path);
+    if (!file.begin()) {
         *error = file.errorString();
         return false;
     }
@@ -82,8 +81,8 @@ bool exportPdf(const QTextDocument& document, const QString& path, QString* erro
 
 bool exportText(const QTextDocument& document, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    files::WholeFile file(path);
+    if (!file.begin()) {
         *error = file.errorString();
         return false;
     }
