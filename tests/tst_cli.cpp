@@ -14,6 +14,7 @@
 #include "sim/SimulatedTransmitter.h"
 #include "view/TrendCsv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,6 +106,7 @@ private slots:
     void noTransmitterWithoutSimulatorExitsThree();
     void infoNamesConnectionProductAndVersion();
     void ctrlCEndsTheMonitorCleanly();
+    void aRecordingWhoseFolderVanishesIsSaidOnceAndEnds();
     void linksNoGuiLibrary();
 
     // --- commands and exit codes in-process -----------------------------------------
@@ -213,6 +215,33 @@ void TestCli::ctrlCEndsTheMonitorCleanly()
                                                                    Qt::SkipEmptyParts);
     QVERIFY(rows.size() >= 2);
     QCOMPARE(view::parseCsvLine(rows.last()).size(), view::parseCsvLine(rows.first()).size());
+}
+
+// The folder of the recording and the trace is removed while the monitor runs: each is
+// said once with the system's reason, and the monitor ends as it does for a file it cannot
+// write.
+void TestCli::aRecordingWhoseFolderVanishesIsSaidOnceAndEnds()
+{
+#ifdef Q_OS_WIN
+    QSKIP("an open file's folder cannot be removed on Windows");
+#endif
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("D"));
+    QVERIFY(QDir().mkpath(folder));
+    QProcess process;
+    process.start(QStringLiteral(KORVAX_CLI),
+                  {"--simulate", "monitor", "--csv", folder + "/m.csv", "--trace", folder + "/t.txt"});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 5);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const QString gone = QStringLiteral("No such file or directory");
+    QCOMPARE(err.count(QStringLiteral("Die Aufzeichnung wurde beendet, die Datei %1/m.csv kann "
+                                      "nicht geschrieben werden: %2").arg(folder, gone)), 1);
+    QCOMPARE(err.count(QStringLiteral("Der Mitschnitt wurde beendet, die Datei %1/t.txt kann nicht "
+                                      "geschrieben werden: %2").arg(folder, gone)), 1);
 }
 
 void TestCli::linksNoGuiLibrary()

@@ -12,6 +12,7 @@
 #include "sim/SimulatedTransmitter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -117,7 +118,31 @@ private slots:
     void sinkMayStopTheTraceFromTheSlotsOwnCall();
     void commandLineSaysOnceThatItsTraceEnded();
     void aFullDiskEndsTheTraceOnAWholeLine();
+    void aVanishedFolderEndsTheTrace();
 };
+
+// The trace's folder is removed: the next line is refused and that is told once.
+void TestCommTrace::aVanishedFolderEndsTheTrace()
+{
+#ifdef Q_OS_WIN
+    QSKIP("an open file's folder cannot be removed on Windows");
+#endif
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("D"));
+    QVERIFY(QDir().mkpath(folder));
+    QString error;
+    QStringList told;
+    const auto trace = hid::CommTrace::open(folder + QStringLiteral("/t.txt"), &error,
+                                            [&](const QString& why) { told << why; });
+    QVERIFY2(trace, qPrintable(error));
+    trace->record(hid::CommTrace::Direction::Written, kReport, sizeof kReport);
+    QVERIFY(!trace->failed());
+    QVERIFY(QDir(folder).removeRecursively());
+    for (int i = 0; i < 3; ++i)
+        trace->record(hid::CommTrace::Direction::Received, kReport, sizeof kReport);
+    QVERIFY(trace->failed());
+    QCOMPARE(told, QStringList{QStringLiteral("No such file or directory")});
+}
 
 // The trace fills the disk: it ends on the last whole line and says the system's reason.
 void TestCommTrace::aFullDiskEndsTheTraceOnAWholeLine()

@@ -9,6 +9,7 @@
 #include "view/TrendDecimation.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -475,6 +476,27 @@ private slots:
         const QStringList lines = QString::fromUtf8(content.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + rows);
         QCOMPARE(view::parseCsvLine(lines.last()).size(), view::parseCsvLine(lines.first()).size());
+    }
+
+    // The recording's folder is removed: the next row is refused with the system's reason
+    // and the rows before it stay refused too; nothing goes on into a deleted file.
+    void aVanishedFolderEndsTheRecording()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("an open file's folder cannot be removed on Windows");
+#endif
+        QTemporaryDir base;
+        const QString folder = base.filePath(QStringLiteral("D"));
+        QVERIFY(QDir().mkpath(folder));
+        QString error;
+        auto recorder = view::CsvRecorder::create(folder + QStringLiteral("/m.csv"), &error);
+        QVERIFY2(recorder, qPrintable(error));
+        const QDateTime start(QDate(2026, 5, 4), QTime(10, 0), QTimeZone(3600));
+        QVERIFY(recorder->writeLine(view::csvRow(start, protocol::LiveValues{})));
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(!recorder->writeLine(view::csvRow(start.addSecs(1), protocol::LiveValues{})));
+        QCOMPARE(recorder->error(), QStringLiteral("No such file or directory"));
+        QVERIFY(!recorder->writeLine(view::csvRow(start.addSecs(2), protocol::LiveValues{})));
     }
 
     void aFailedWriteKeepsTheEarlierRows()

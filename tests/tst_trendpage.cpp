@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -325,6 +326,35 @@ private slots:
         QVERIFY(!bench.page->BtnStopp->isEnabled());
         QCOMPARE(bench.messages.size(), 1);
         QVERIFY2(bench.messages.first().contains(bench.recordingFile), qPrintable(bench.messages.first()));
+    }
+
+    // The stick is pulled (the folder vanishes) while recording: the operator is told once,
+    // the recording stops and "Aufzeichnen" may start a new one; the chart goes on.
+    void aRecordingWhoseFolderVanishesStops()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("an open file's folder cannot be removed on Windows");
+#endif
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("stick"));
+        bench.recordingFile = dir.filePath("stick/verlauf.csv");
+        bench.click(bench.page->BtnAufzeichnen);
+        QVERIFY(bench.page->isRecording());
+        QVERIFY(bench.tick());
+        QVERIFY(QDir(dir.filePath("stick")).removeRecursively());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(bench.tick());
+        QVERIFY(!bench.page->isRecording());
+        QVERIFY(bench.page->BtnAufzeichnen->isEnabled());
+        QVERIFY(!bench.page->BtnStopp->isEnabled());
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY2(bench.messages.first().contains(bench.recordingFile)
+                     && bench.messages.first().contains("No such file or directory"),
+                 qPrintable(bench.messages.first()));
+        QCOMPARE(bench.page->history().size(), 4);
     }
 
     void savingThePicture()

@@ -158,6 +158,9 @@ void setCommitFault(CommitFault fault)
 std::optional<QString> appendWhole(QIODevice& device, const QByteArray& line)
 {
     auto* file = qobject_cast<QFileDevice*>(&device);
+    // A file deleted while open (its folder removed, say) takes every line and keeps none.
+    if (file && linkCount(*file) == 0)
+        return qt_error_string(ENOENT);
     const qint64 lineStart = file ? file->size() : -1;
     errno = 0;
     bool ok = device.write(line) == line.size();

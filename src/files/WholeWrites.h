@@ -61,7 +61,8 @@ void setCommitFault(CommitFault fault);
 // communication trace). When it does not fit, what reached a file of it is taken back, so
 // the file ends on a whole line; the reason is the system's ("No space left on device")
 // where Qt has none of its own. The device is best opened unbuffered, so nothing of a line
-// that failed is left waiting in a buffer.
+// that failed is left waiting in a buffer. A file that was deleted while open takes no more
+// lines: the reason is then "No such file or directory".
 std::optional<QString> appendWhole(QIODevice& device, const QByteArray& line);
 
 }  // namespace files
