@@ -6,10 +6,12 @@
 #include "app/MessageCatalogue.h"
 #include "app/ProgramVersion.h"
 #include "app/ResourceFolders.h"
+#include "app/TextBounds.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "tools/TForm5.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -122,6 +125,7 @@ private slots:
     void storedIndexBeyondTheListKeepsGerman();
     void badCaptionIsRefused();
     void problemsOfACatalogueAreLogged();
+    void aPageLongTranslationStaysInTheWindow();
     void shippedCataloguesSwitchEveryWindow();
 
 private:
@@ -308,6 +312,53 @@ void TestLocalisation::problemsOfACatalogueAreLogged()
     QCOMPARE(tabText(window.form, "PageControl1", 2), QStringLiteral("Relay"));
 }
 
+// A catalogue translates a button, a tab and a menu with a page of text each: they are
+// shortened with "…" and say the whole text as a tool tip; the window stays on the screen.
+// Back in German every text and tool tip is as it was.
+void TestLocalisation::aPageLongTranslationStaysInTheWindow()
+{
+    const QString page = QStringLiteral("Lesen und noch mehr Text ").repeated(800);
+    const QString path = resources_.filePath("languages/anlage.zz.po");
+    writeFile(path, QStringLiteral("msgid \"Lesen\"\nmsgstr \"%1\"\n\n"
+                                   "msgid \"Einstellungen\"\nmsgstr \"%1\"\n\n"
+                                   "msgid \"Datei\"\nmsgstr \"%1\"\n").arg(page).toUtf8());
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    const QSize german = window.form.size();
+    auto* list = window.child<QComboBox>("Sprachwahl");
+    const int zz = list->findText(QStringLiteral("zz"), Qt::MatchStartsWith);
+    QVERIFY(zz > 0);
+    list->setCurrentIndex(zz);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    QApplication::processEvents();
+
+    auto* lesen = window.child<QPushButton>("BtnLesen");
+    auto* tabs = window.form.findChild<QTabWidget*>("PageControl1");
+    QAction* datei = window.form.menuBar()->actions().first();
+    const int widest = QFontMetrics(lesen->font()).averageCharWidth() * ui::kWidestCaptionChars;
+    QVERIFY2(lesen->text().endsWith(QChar(0x2026)) && lesen->text().size() < 100, qPrintable(lesen->text()));
+    QCOMPARE(lesen->toolTip(), page);
+    QVERIFY2(lesen->width() < widest + 100, qPrintable(QString::number(lesen->width())));
+    QVERIFY(tabs->tabText(0).endsWith(QChar(0x2026)));
+    QCOMPARE(tabs->tabToolTip(0), page);
+    QVERIFY(datei->text().endsWith(QChar(0x2026)));
+    // As wide as in German, or the screen where it has more room.
+    const int screen = window.form.screen()->availableGeometry().width();
+    QVERIFY2(window.form.width() <= std::max(german.width(), screen),
+             qPrintable(QStringLiteral("%1 px wide, %2 px in German, on a screen of %3 px")
+                            .arg(window.form.width()).arg(german.width()).arg(screen)));
+
+    list->setCurrentIndex(0);
+    QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
+    QCOMPARE(lesen->text(), QStringLiteral("Lesen"));
+    QCOMPARE(lesen->toolTip(), QString());
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Einstellungen"));
+    QCOMPARE(tabs->tabToolTip(0), QString());
+    QCOMPARE(datei->text(), QStringLiteral("Datei"));
+}
+
 // The catalogues and flags that ship beside the program, as an operator meets them.
 void TestLocalisation::shippedCataloguesSwitchEveryWindow()
 {
@@ -334,6 +385,11 @@ void TestLocalisation::shippedCataloguesSwitchEveryWindow()
     QVERIFY(std::any_of(status.begin(), status.end(),
                         [](QLabel* l) { return l->text() == "USB Disconnected"; }));
     QCOMPARE(window.windows.Form3().findChild<QPushButton*>("Button1")->text(), QStringLiteral("Understood"));
+    // No shipped text is long enough to be shortened.
+    for (const QAbstractButton* button : window.form.findChildren<QAbstractButton*>())
+        QVERIFY2(!button->text().contains(QChar(0x2026)), qPrintable(button->text()));
+    for (const QLabel* label : window.form.findChildren<QLabel*>())
+        QVERIFY2(!label->text().contains(QChar(0x2026)), qPrintable(label->text()));
     QCOMPARE(window.windows.Form5().findChild<QPushButton*>("Button1")->text(), QStringLiteral("Clear"));
 
     // The progress dialog runs out of time in English.

@@ -3,6 +3,7 @@
 #include "app/MessageCatalogue.h"
 #include "app/PoTranslator.h"
 #include "app/ResourceFolders.h"
+#include "app/TextBounds.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -168,9 +169,11 @@ void Localisation::visitTexts(QWidget& window, const TextVisitor& visit)
 void Localisation::retranslate(QWidget& window) const
 {
     const char* context = window.metaObject()->className();
+    ui::restoreBoundTexts(window);
     visitTexts(window, [&](QObject& object, const QByteArray& slot, const QString& current) {
         return text(context, object, slot, current);
     });
+    ui::boundTexts(window);
 }
 
 bool Localisation::eventFilter(QObject* watched, QEvent* event)

@@ -38,9 +38,12 @@ void fitAndCentre(QMainWindow& window, QSize clientSize)
         layout->activate();
         size = size.expandedTo(layout->totalMinimumSize());
     }
+    const QScreen* screen = window.screen();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size());
     window.resize(size);
-    if (const QScreen* screen = window.screen()) {
-        QRect frame(QPoint(), size);
+    if (screen) {
+        QRect frame(QPoint(), window.size());
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
