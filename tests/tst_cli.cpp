@@ -468,7 +468,7 @@ void TestCli::controlCharactersReachNoTerminal()
     const QString said = QString::fromUtf8(result.err);
     QVERIFY2(said.contains(shown), result.err.constData());
     for (const QChar c : said)
-        QVERIFY2(c == u'\n' || c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F),
+        QVERIFY2(c == u'\n' || (c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F)),
                  qPrintable(QStringLiteral("control character %1 in: %2").arg(int(c.unicode())).arg(said)));
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the built tree into a scratch folder and checks it as a
+# Builds the Debian package as the README says (scripts/package) in a fresh copy of the
+# tree, holding only the files under version control as they stand, and checks it as a
 # distribution would: contents at their places, dependencies, control scripts, desktop
 # and metainfo validators, lintian; then runs the unpacked program and lets it find its
 # catalogues and templates from the installed layout.
-# Arguments: build folder, source folder, program version.
+# Arguments: source folder, program version.
 set -uo pipefail
-build=$1 source=$2 version=$3
+source=$1 version=$2
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -13,13 +14,20 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-if ! (cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1); then
-    cat "$scratch/cpack.log"
-    echo "FAIL: cpack could not build the package"
+clone="$scratch/clone"
+mkdir -p "$clone"
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source" ls-files -z | (cd "$source" && tar --null -T - -cf -) | tar -C "$clone" -xf -
+else
+    (cd "$source" && tar --exclude='./build*' -cf - .) | tar -C "$clone" -xf -
+fi
+if ! "$clone/scripts/package" >"$scratch/package.log" 2>&1; then
+    tail -n 60 "$scratch/package.log"
+    echo "FAIL: scripts/package could not build the package in a fresh copy"
     exit 1
 fi
-deb="$scratch/out/korvax-led_${version}_amd64.deb"
-[ -f "$deb" ] || { ls -R "$scratch/out"; echo "FAIL: no $deb"; exit 1; }
+deb="$clone/build/korvax-led_${version}_amd64.deb"
+[ -f "$deb" ] || { ls "$clone/build"; echo "FAIL: no $deb"; exit 1; }
 
 # Files at their places.
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
