@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -128,7 +129,8 @@ QList<WindowText> TestCatalogues::windowTexts()
     QStringList runtime{form.windowTitle(), form.findChild<QLabel*>("VersionLabel")->text(),
                         form.findChild<QLabel*>("LabelKanal1Scale")->text(),
                         form.findChild<QLabel*>("LabelAnalogScale")->text(),
-                        designer.windowTitle()};
+                        designer.windowTitle(),
+                        form.findChild<QPushButton*>("BtnLesen")->toolTip()};
     for (const QLabel* panel : form.statusBar()->findChildren<QLabel*>())
         runtime << panel->text();
     for (QWidget* window : std::initializer_list<QWidget*>{&form, &windows.Form2(), &windows.Form3(),

@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -90,6 +91,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
         QCOMPARE(bench.shown(), sampleSettings());
+        QCOMPARE(bench.form().statusBar()->currentMessage(), QStringLiteral("Konfiguration gelesen"));
         QVERIFY(bench.form().AutoGetActive());
         QVERIFY(bench.log().contains(QStringLiteral("CRC OK:")));
         QVERIFY(bench.windows->Form5().MemoLog->toPlainText().contains(
@@ -116,10 +118,43 @@ private slots:
         QVERIFY(!bench.form().AutoGetActive());
         QCOMPARE(bench.dialog().Label1->text(), QStringLiteral("Schreibe Konfiguration"));
         QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
+        QCOMPARE(bench.form().statusBar()->currentMessage(), QStringLiteral("Konfiguration geschrieben"));
         QCOMPARE(bench.form().AutoGetActive(), pollingAfter);
         QCOMPARE(bench.transmitter.storedConfig(), configOf(bench.shown()));
         QVERIFY(bench.log().startsWith(QStringLiteral("Sende Config:")));
         QVERIFY(bench.log().contains(QStringLiteral("Config Senden empfangen")));
+    }
+
+    // Without a transmitter both buttons say why they cannot act, in their tool tips and,
+    // when clicked, in the status line; nothing opens and nothing is sent.
+    void transfersWithoutATransmitterSaySo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Lesen") << "BtnLesen";
+        QTest::newRow("Schreiben") << "BtnSchreiben";
+    }
+
+    void transfersWithoutATransmitterSaySo()
+    {
+        QFETCH(QString, button);
+        Bench bench;
+        QVERIFY(bench.connected);
+        auto* pushButton = bench.child<QPushButton>(qPrintable(button));
+        QCOMPARE(pushButton->toolTip(), QString());
+        bench.transmitter.unplug();
+        QVERIFY(QTest::qWaitFor([&] { return !bench.form().EasyHID1->IsConnected(); }, kWaitMs));
+        QCOMPARE(pushButton->toolTip(), QStringLiteral("Kein Transmitter verbunden"));
+        const qsizetype written = bench.transmitter.writtenReports().size();
+
+        bench.click(qPrintable(button));
+        QCOMPARE(bench.form().statusBar()->currentMessage(), QStringLiteral("Kein Transmitter verbunden"));
+        QVERIFY(bench.dialog().isHidden());
+        QVERIFY(bench.messages.isEmpty());
+        QCOMPARE(bench.transmitter.writtenReports().size(), written);
+
+        bench.transmitter.plug();
+        QVERIFY(QTest::qWaitFor([&] { return bench.form().EasyHID1->IsConnected(); }, kWaitMs));
+        QCOMPARE(pushButton->toolTip(), QString());
     }
 
     void noAnswerTimesOut()
@@ -577,6 +612,7 @@ private slots:
         bench.click("BtnLesen");
         QTRY_VERIFY_WITH_TIMEOUT(bench.dialog().isHidden(), kWaitMs);
         QCOMPARE(bench.shown(), sampleSettings());
+        QCOMPARE(bench.form().statusBar()->currentMessage(), QStringLiteral("Konfiguration gelesen"));
     }
 
 private:

@@ -10,6 +10,8 @@
 #include "view/LivePage.h"
 #include "view/LogView.h"
 
+#include <utility>
+
 void Form1Answers::logLine(const QString& line)
 {
     form_.Memo_Log->appendPlainText(line);
@@ -30,12 +32,15 @@ void Form1Answers::failProgress(const QString& message)
 {
     // A failed read must not turn the next "Lesen" into a comparison.
     form_.compareNextAnswer_ = false;
+    form_.transferDone_ = nullptr;
     if (form_.Form2)
         form_.Form2->FailProgress(message);
 }
 
 void Form1Answers::finishProgress()
 {
+    if (form_.transferDone_)
+        form_.sayInStatusLine(msg::rs(*std::exchange(form_.transferDone_, nullptr)));
     if (form_.Form2)
         form_.Form2->FinishProgress();
 }

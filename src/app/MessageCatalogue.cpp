@@ -30,6 +30,7 @@ const Message* const kAll[] = {
     &rsvginsgeraet, &rsvgschliessen,
     &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler,
     &rsmitschnittdatei, &rsmitschnittfehler, &rsmitschnittende,
+    &rskeintransmitter, &rskonfiggelesen, &rskonfiggeschrieben,
     &rstimeout,
 };
 

@@ -141,6 +141,10 @@ KORVAX_MESSAGE(rsbildfehler, "Das Bild konnte nicht gespeichert werden: ")
 KORVAX_MESSAGE(rsmitschnittdatei, "Mitschnitt")
 KORVAX_MESSAGE(rsmitschnittfehler, "Der Mitschnitt kann nicht in die Datei %1 geschrieben werden: %2")
 KORVAX_MESSAGE(rsmitschnittende, "Der Mitschnitt wurde beendet, die Datei %1 kann nicht geschrieben werden: %2")
+// The status bar's message line: a transfer that cannot start, one that has ended well.
+KORVAX_MESSAGE(rskeintransmitter, "Kein Transmitter verbunden")
+KORVAX_MESSAGE(rskonfiggelesen, "Konfiguration gelesen")
+KORVAX_MESSAGE(rskonfiggeschrieben, "Konfiguration geschrieben")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

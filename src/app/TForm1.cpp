@@ -58,6 +58,7 @@ constexpr int kPageControl1Height = 408;
 constexpr int kGroupBox7Height = 76;
 constexpr int kLogLineLimit = 50000;
 constexpr int kStatusPanelWidths[4] = {10, 200, 100, 250};
+constexpr int kStatusLineMs = 5000;  // how long the status line keeps a message
 
 
 using ui::named;
@@ -98,6 +99,7 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     column->addWidget(GroupBox7);
     buildStatusBar();
     buildConfigFiles();
+    refreshTransferTips();
 
     StartTimer = named(new QTimer(this), "StartTimer");
     StartTimer->setInterval(1000);
@@ -417,6 +419,19 @@ void TForm1::refreshMessageTexts()
     VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
     statusPanels_[2]->setText(msg::rs(EasyHID1->IsConnected() ? msg::rsusb_verbunden
                                                               : msg::rsusb_getrennt));
+    refreshTransferTips();
+}
+
+void TForm1::refreshTransferTips()
+{
+    const QString why = EasyHID1->IsConnected() ? QString() : msg::rs(msg::rskeintransmitter);
+    BtnLesen->setToolTip(why);
+    BtnSchreiben->setToolTip(why);
+}
+
+void TForm1::sayInStatusLine(const QString& text)
+{
+    statusBar()->showMessage(text, kStatusLineMs);
 }
 
 void TForm1::ApplyMeasuringRange()
@@ -520,6 +535,7 @@ void TForm1::EasyHID1ConnectionEvent(bool Connectstate)
         trendPage_->addGap(trendPage_->clock());
         statusPanels_[3]->clear();
     }
+    refreshTransferTips();
 }
 
 void TForm1::EasyHID1OpenRefused(const QString& node, hid::OpenRefusal refusal, const QString& detail)
@@ -639,8 +655,11 @@ void TForm1::BtnSetFrqClick()
 
 void TForm1::BtnLesenClick()
 {
-    if (!EasyHID1->IsConnected())
+    if (!EasyHID1->IsConnected()) {
+        sayInStatusLine(msg::rs(msg::rskeintransmitter));
         return;
+    }
+    transferDone_ = &msg::rskonfiggelesen;
     // The settings now come from the device, not from a file.
     configFiles_->forgetCurrent();
     compareNextAnswer_ = false;
@@ -651,8 +670,10 @@ void TForm1::BtnLesenClick()
 
 void TForm1::BtnSchreibenClick()
 {
-    if (!EasyHID1->IsConnected())
+    if (!EasyHID1->IsConnected()) {
+        sayInStatusLine(msg::rs(msg::rskeintransmitter));
         return;
+    }
     // A setting the frame cannot carry is refused before anything changes: polling keeps
     // running and the log keeps its lines.
     const protocol::FrameBuild frame =
@@ -662,6 +683,7 @@ void TForm1::BtnSchreibenClick()
         return;
     }
     compareNextAnswer_ = false;
+    transferDone_ = &msg::rskonfiggeschrieben;
     setAutoGetActive(false);
     Memo_Log->clear();
     for (const QString& line : frame.logLines)

@@ -31,6 +31,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
+namespace msg {
+struct Message;
+}
 namespace config {
 class ConfigFileActions;
 class SettingsPages;
@@ -184,6 +187,10 @@ private:
     void logLine(const QString& line) override;
     // The texts of this window that come from the message catalogue, in the language in force.
     void refreshMessageTexts();
+    // "Lesen" and "Schreiben" say in their tool tips why they cannot act without a transmitter.
+    void refreshTransferTips();
+    // A few seconds in the status bar's message line.
+    void sayInStatusLine(const QString& text);
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
     // The comparison of `other` with the window's settings, in a window of its own. False
@@ -191,6 +198,8 @@ private:
     bool showComparison(const protocol::HidReport& other, bool fromFile);
     // The next configuration answer is for a comparison, not for loading.
     bool compareNextAnswer_ = false;
+    // What the status line says when the transfer under way ends well.
+    const msg::Message* transferDone_ = nullptr;
 
     friend class Form1Answers;
 
