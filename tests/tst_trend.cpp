@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -402,10 +403,14 @@ private slots:
         values.conductivityUncompensated = uncompensated;
         values.conductivityCompensated = compensated;
         values.resistance = resistance;
-        const QDateTime time(QDate(2026, 3, 9), QTime(7, 5, 3, 42));
+        const QDateTime time(QDate(2026, 3, 9), QTime(7, 5, 3, 42), QTimeZone(3600));
         const QStringList read = view::parseCsvLine(view::csvRow(time, values));
         QCOMPARE(read.size(), view::parseCsvLine(view::csvHeader()).size());
-        QCOMPARE(read.first(), QStringLiteral("2026-03-09T07:05:03.042"));
+        // Local time with its offset: whatever the machine's zone, it names the instant.
+        QVERIFY2(QRegularExpression(QStringLiteral("^2026-03-(08|09)T\\d\\d:\\d5:03\\.042[+-]\\d\\d:\\d\\d$"))
+                     .match(read.first()).hasMatch(),
+                 qPrintable(read.first()));
+        QCOMPARE(QDateTime::fromString(read.first(), Qt::ISODateWithMs), time);
         QCOMPARE(read.mid(1), fields);
     }
 

@@ -357,6 +357,39 @@ private slots:
         QCOMPARE(bench.page->history().size(), 4);
     }
 
+    // A name given without its extension gets it, as ".zev" is added to configuration files;
+    // a name with it stays as it is.
+    void namesGetTheirExtension_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("no extension") << "messung" << "messung.csv" << "messung.png";
+        QTest::newRow("its extension") << "a.csv" << "a.csv" << "a.csv.png";
+        QTest::newRow("point in the folder") << "b.d/messung" << "b.d/messung.csv" << "b.d/messung.png";
+    }
+
+    void namesGetTheirExtension()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, recording);
+        QFETCH(QString, picture);
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("b.d"));
+        bench.recordingFile = bench.pictureFile = dir.filePath(given);
+        bench.click(bench.page->BtnAufzeichnen);
+        QVERIFY(bench.tick());
+        QCOMPARE(bench.page->LabelAufzeichnung->text(), dir.filePath(recording));
+        bench.click(bench.page->BtnStopp);
+        bench.click(bench.page->BtnBildSpeichern);
+        QVERIFY(bench.messages.isEmpty());
+        QCOMPARE(csvLines(dir.filePath(recording)).size(), 2);
+        QVERIFY(!QImage(dir.filePath(picture)).isNull());
+    }
+
     void savingThePicture()
     {
         Bench bench;

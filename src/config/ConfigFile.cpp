@@ -1,5 +1,6 @@
 #include "config/ConfigFile.h"
 
+#include "files/FileNames.h"
 #include "files/WholeWrites.h"
 
 #include "app/MessageCatalogue.h"
@@ -213,12 +214,7 @@ QString absoluteFileName(const QString& fileName)
 
 QString withConfigFileExtension(const QString& fileName)
 {
-    const QString name = QFileInfo(fileName).fileName();
-    const qsizetype point = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = QString::fromLatin1(kConfigFileExtension);
-    if (point >= 0 && name.mid(point) == extension)
-        return fileName;
-    return fileName + extension;
+    return files::withExtension(fileName, QString::fromLatin1(kConfigFileExtension));
 }
 
 ConfigFileValues parseConfigFile(const QByteArray& content)

@@ -2,10 +2,10 @@
 
 #include "app/MessageCatalogue.h"
 #include "files/WholeWrites.h"
+#include "view/SaveDialog.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,15 +19,6 @@
 namespace reporting {
 
 namespace {
-
-QString defaultAsker(QWidget* parent, const QString& caption, const QString& filter,
-                     const QString& suffix)
-{
-    QFileDialog dialog(parent, caption, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
 
 // Commits an export; false with the reason in `error` when it did not reach the disk whole.
 bool finished(files::WholeFile& file, QString* error)
@@ -48,7 +39,7 @@ QString failed(const QString& path, const QString& reason)
 
 SavePathAsker& savePathAsker()
 {
-    static SavePathAsker asker = defaultAsker;
+    static SavePathAsker asker = view::askSavePath;
     return asker;
 }
 

@@ -10,6 +10,8 @@
 #include <QFileDevice>
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace view {
 
 namespace {
@@ -30,6 +32,19 @@ QString field(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Local time with its offset from UTC, so rows on either side of a change to or from
+// summer time stay in order and say when they were taken: 2026-03-09T08:05:03.042+01:00.
+QString timeStamp(const QDateTime& time)
+{
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+           + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                 .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString cellConstant(const protocol::LiveValues& values)
@@ -58,7 +73,7 @@ QString csvRow(const QDateTime& time, const protocol::LiveValues& values)
         range = row.caption;
     }
     const QStringList fields{
-        time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+        timeStamp(time),
         number(values.temperature),
         number(values.conductivityUncompensated / double(factor) / perUnit),
         number(values.conductivityCompensated / double(factor) / perUnit),

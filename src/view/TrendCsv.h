@@ -20,7 +20,7 @@ namespace view {
 QString csvHeader();
 
 // One row for a checked measurement answer received at `time` (written in local time,
-// ISO 8601 with milliseconds), without line end. The conductivities are in the unit of the
+// ISO 8601 with milliseconds and the offset from UTC), without line end. The conductivities are in the unit of the
 // answer's range, which the range column names; an answer naming a range outside the
 // table gets its conductivities in nS and the range column "nS".
 QString csvRow(const QDateTime& time, const protocol::LiveValues& values);

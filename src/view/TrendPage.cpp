@@ -2,13 +2,14 @@
 
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
+#include "files/FileNames.h"
 #include "view/GraphGeometry.h"
 #include "view/NamedWidgets.h"
+#include "view/SaveDialog.h"
 
 #include "view/TrendChart.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,10 +73,10 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     column->addWidget(ChartVerlauf, 1);
 
     chooseRecordingFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV (*.csv)"));
+        return view::askSavePath(this, QString(), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
     };
     choosePictureFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png)"));
+        return view::askSavePath(this, QString(), QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     };
 
     // A wider plot takes more columns; the same width again is no news.
@@ -240,9 +241,10 @@ void TrendPage::showPointNear(qint64 msecs)
 
 void TrendPage::startRecording()
 {
-    const QString path = chooseRecordingFile ? chooseRecordingFile() : QString();
-    if (path.isEmpty())
+    const QString chosen = chooseRecordingFile ? chooseRecordingFile() : QString();
+    if (chosen.isEmpty())
         return;
+    const QString path = files::withExtension(chosen, QStringLiteral(".csv"));
     QString error;
     recorder_ = view::CsvRecorder::create(path, &error);
     if (!recorder_) {
@@ -266,9 +268,10 @@ void TrendPage::stopRecording()
 
 void TrendPage::savePicture()
 {
-    const QString path = choosePictureFile ? choosePictureFile() : QString();
-    if (path.isEmpty())
+    const QString chosen = choosePictureFile ? choosePictureFile() : QString();
+    if (chosen.isEmpty())
         return;
+    const QString path = files::withExtension(chosen, QStringLiteral(".png"));
     if (!ChartVerlauf->grab().save(path, "PNG") && reportError)
         reportError(msg::rs(msg::rsbildfehler) + path);
 }
