@@ -357,6 +357,33 @@ private slots:
         QCOMPARE(bench.page->history().size(), 4);
     }
 
+    // The legend names both curves in their colours, between the axis titles and clear of
+    // them, as the operator sees it on the screen.
+    void theLegendNamesBothCurves()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(bench.tick());
+        view::TrendChart* chart = bench.chart();
+        const std::vector<view::LegendEntry> legend = chart->legend();
+        QCOMPARE(legend.size(), size_t(2));
+        QCOMPARE(legend[0].name, QStringLiteral("Leitwert"));
+        QCOMPARE(legend[1].name, QStringLiteral("Temperatur"));
+        QVERIFY(legend[0].text.right() < legend[1].line.left());
+        const QImage shown = chart->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        for (const view::LegendEntry& entry : legend) {
+            QVERIFY(QRectF(chart->rect()).contains(entry.text));
+            for (view::ChartAxis axis : {view::ChartAxis::Left, view::ChartAxis::Right})
+                QVERIFY(!entry.line.united(entry.text).intersects(chart->titleBox(axis)));
+            QVERIFY(entry.text.bottom() <= chart->plotArea().top());
+            const QPointF middle = entry.line.center() * ratio;
+            QCOMPARE(shown.pixelColor(middle.toPoint()), entry.colour);
+        }
+    }
+
     // A name given without its extension gets it, as ".zev" is added to configuration files;
     // a name with it stays as it is.
     void namesGetTheirExtension_data()

@@ -28,7 +28,7 @@ const Message* const kAll[] = {
     &rsvgkeine, &rsvgungueltig, &rsvgspalteseite, &rsvgspalteeinstellung, &rsvgspaltegeraet,
     &rsvgspaltedatei, &rsvgspaltefenster, &rsvganzahl, &rsvgtitel, &rsvgvomgeraet,
     &rsvginsgeraet, &rsvgschliessen,
-    &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler,
+    &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler, &rsverlaufleitwert,
     &rsmitschnittdatei, &rsmitschnittfehler, &rsmitschnittende,
     &rskeintransmitter, &rskonfiggelesen, &rskonfiggeschrieben,
     &rstimeout,

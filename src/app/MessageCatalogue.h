@@ -136,6 +136,7 @@ KORVAX_MESSAGE(rsvgschliessen, "Schließen")
 KORVAX_MESSAGE(rscsvkopf, "Zeit;Temperatur (°C);Leitwert unkompensiert;Leitwert kompensiert;Widerstand (Ohm);Messbereich;Zellkonstante (1/cm)")
 KORVAX_MESSAGE(rsaufzeichnungfehler, "Die Aufzeichnung wurde beendet, die Datei %1 kann nicht geschrieben werden: %2")
 KORVAX_MESSAGE(rsbildfehler, "Das Bild konnte nicht gespeichert werden: ")
+KORVAX_MESSAGE(rsverlaufleitwert, "Leitwert")
 // The communication trace: its files in the file dialog, and why a trace did not start
 // or has ended; %1 is the file, %2 the system's words.
 KORVAX_MESSAGE(rsmitschnittdatei, "Mitschnitt")

@@ -25,7 +25,7 @@ TrendChart::TrendChart(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ranges_[1] = {20, 30, QStringLiteral("°C")};
+    ranges_[1] = {20, 30, QStringLiteral("°C"), QString()};
     relayout();
 }
 
@@ -41,7 +41,8 @@ void TrendChart::setTimeRange(qint64 fromMsecs, qint64 toMsecs)
 void TrendChart::setRange(ChartAxis axis, const ChartRange& range)
 {
     ChartRange& held = ranges_[index(axis)];
-    if (held.min == range.min && held.max == range.max && held.title == range.title)
+    if (held.min == range.min && held.max == range.max && held.title == range.title
+        && held.name == range.name)
         return;
     held = range;
     if (!(held.max > held.min))
@@ -86,6 +87,48 @@ qint64 TrendChart::timeAt(double x) const
 // The margins hold the widest label an axis of this program can carry, so the plot keeps
 // its width whatever the values: a new maximum never makes the chart reduce its history
 // for another width.
+QRectF TrendChart::titleBox(ChartAxis axis) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const double width = metrics.horizontalAdvance(ranges_[index(axis)].title);
+    const double bottom = plot_.top() - kPad / 2.0;
+    return axis == ChartAxis::Left
+               ? QRectF(0, bottom - metrics.height(), width, metrics.height())
+               : QRectF(this->width() - width, bottom - metrics.height(), width, metrics.height());
+}
+
+std::vector<LegendEntry> TrendChart::legend() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const double lineLength = 3 * metrics.averageCharWidth();
+    const double gap = 2 * metrics.averageCharWidth();
+    std::vector<LegendEntry> entries;
+    double total = 0;
+    for (ChartAxis axis : {ChartAxis::Left, ChartAxis::Right}) {
+        const ChartRange& range = ranges_[index(axis)];
+        if (range.name.isEmpty())
+            continue;
+        const double textWidth = metrics.horizontalAdvance(range.name);
+        entries.push_back({QRectF(0, 0, lineLength, metrics.height()),
+                           QRectF(0, 0, textWidth, metrics.height()), range.name,
+                           kCurveColours[index(axis)]});
+        total += (total > 0 ? gap : 0) + lineLength + kPad + textWidth;
+    }
+    const QRectF left = titleBox(ChartAxis::Left);
+    const QRectF right = titleBox(ChartAxis::Right);
+    const double from = left.right() + gap;
+    const double to = right.left() - gap;
+    if (entries.empty() || total > to - from)
+        return {};
+    double x = from + (to - from - total) / 2;
+    for (LegendEntry& entry : entries) {
+        entry.line.moveTo(x, left.top());
+        entry.text.moveTo(entry.line.right() + kPad, left.top());
+        x = entry.text.right() + gap;
+    }
+    return entries;
+}
+
 void TrendChart::relayout()
 {
     const QFontMetrics metrics = fontMetrics();
@@ -208,10 +251,17 @@ void TrendChart::paintEvent(QPaintEvent*)
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop,
                          QDateTime::fromMSecsSinceEpoch(t).toString(format));
     }
-    painter.drawText(QRectF(0, 0, plot_.left() + plot_.width() / 2, plot_.top() - kPad / 2.0),
-                     Qt::AlignLeft | Qt::AlignBottom, ranges_[0].title);
-    painter.drawText(QRectF(plot_.center().x(), 0, width() - plot_.center().x(), plot_.top() - kPad / 2.0),
-                     Qt::AlignRight | Qt::AlignBottom, ranges_[1].title);
+    painter.drawText(titleBox(ChartAxis::Left), Qt::AlignLeft | Qt::AlignBottom, ranges_[0].title);
+    painter.drawText(titleBox(ChartAxis::Right), Qt::AlignRight | Qt::AlignBottom, ranges_[1].title);
+    for (const LegendEntry& entry : legend()) {
+        QPen pen(entry.colour);
+        pen.setWidth(3);
+        painter.setPen(pen);
+        const double middle = entry.line.center().y();
+        painter.drawLine(QPointF(entry.line.left(), middle), QPointF(entry.line.right(), middle));
+        painter.setPen(text);
+        painter.drawText(entry.text, Qt::AlignLeft | Qt::AlignVCenter, entry.name);
+    }
 }
 
 }  // namespace view

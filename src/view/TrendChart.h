@@ -20,6 +20,15 @@ struct ChartRange {
     double min = 0;
     double max = 1;
     QString title;  // the unit, written above the axis
+    QString name;   // what the curve shows, in the legend
+};
+
+// One entry of the legend above the plot: a short line in the curve's colour and its name.
+struct LegendEntry {
+    QRectF line;
+    QRectF text;
+    QString name;
+    QColor colour;
 };
 
 // A switch-point band across the whole plot: between `low` and `high`, or, inverted,
@@ -52,6 +61,10 @@ public:
 
     // The rectangle the curves are drawn in, in widget coordinates.
     QRectF plotArea() const;
+    // The legend between the two axis titles; empty where they leave no room for it.
+    std::vector<LegendEntry> legend() const;
+    // Where the axis titles are written.
+    QRectF titleBox(ChartAxis axis) const;
     // Where a value at a time is drawn, and the time drawn at a column.
     QPointF position(qint64 msecs, double value, ChartAxis axis) const;
     qint64 timeAt(double x) const;

@@ -193,9 +193,10 @@ void TrendPage::redraw()
         coldest = 20;
         warmest = 30;
     }
-    ChartVerlauf->setRange(view::ChartAxis::Left, {0, conductivityTop, unit_});
-    ChartVerlauf->setRange(view::ChartAxis::Right,
-                           {std::floor(coldest) - 1, std::ceil(warmest) + 1, QStringLiteral("°C")});
+    ChartVerlauf->setRange(view::ChartAxis::Left,
+                           {0, conductivityTop, unit_, msg::rs(msg::rsverlaufleitwert)});
+    ChartVerlauf->setRange(view::ChartAxis::Right, {std::floor(coldest) - 1, std::ceil(warmest) + 1,
+                                                    QStringLiteral("°C"), msg::rs(msg::rsquelletemp)});
     showBands();
 }
 
