@@ -34,6 +34,14 @@ public:
     {
         TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
         TForm1::errorSink = [this](const QString& text) { messages << text; };
+        // Changed settings are given up and a recording ends, as before anyone asked.
+        TForm1::questionSink = [this](const QString& text, const QStringList& buttons) {
+            questions << text;
+            for (const QString& answer : {QStringLiteral("Verwerfen"), QStringLiteral("Aufzeichnung beenden")})
+                if (buttons.contains(answer))
+                    return int(buttons.indexOf(answer));
+            return -1;
+        };
         windows = std::make_unique<AppWindows>(transmitter);
         form().setStartArguments(arguments);
         form().setAutoGetActive(false);
@@ -49,6 +57,7 @@ public:
     {
         windows.reset();
         TForm1::errorSink = nullptr;
+        TForm1::questionSink = nullptr;
     }
     SimulatedWindows(const SimulatedWindows&) = delete;
     SimulatedWindows& operator=(const SimulatedWindows&) = delete;
@@ -133,4 +142,5 @@ public:
     std::unique_ptr<AppWindows> windows;
     bool connected = false;
     QStringList messages;  // what the operator was told, in order
+    QStringList questions;  // what the operator was asked, in order
 };

@@ -4,6 +4,7 @@
 
 #include "ConfigFileHelpers.h"
 #include "MenuClick.h"
+#include "MessageBoxClick.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "app/ProgramVersion.h"
@@ -84,6 +85,11 @@ private slots:
         answer_.clear();
         dir_ = std::make_unique<QTemporaryDir>();
         TForm1::errorSink = [this](const QString& text) { messages_ << text; };
+        // Changed settings are given up, as before anyone asked; the tests of the question
+        // take this away and click the box.
+        TForm1::questionSink = [](const QString&, const QStringList& buttons) {
+            return int(buttons.indexOf(QStringLiteral("Verwerfen")));
+        };
         ConfigFileActions::fileDialog = [this](QWidget*, ConfigFileActions::Dialog dialog,
                                                const QString& startName, const QString& filter) {
             dialogs_ << QStringList{dialog == ConfigFileActions::Dialog::Open ? "open" : "save",
@@ -95,6 +101,7 @@ private slots:
     void cleanup()
     {
         TForm1::errorSink = nullptr;
+        TForm1::questionSink = nullptr;
         ConfigFileActions::fileDialog = nullptr;
         config::setConfigFileWriteStep({});
         files::setCommitFault({});
@@ -649,7 +656,84 @@ private slots:
         QCOMPARE(panel(w, 1)->toolTip(), QDir::toNativeSeparators(saved));
     }
 
+    // The title names the program, its version, the current file and "*" while changes
+    // are not saved.
+    void titleNamesTheFileAndItsChanges()
+    {
+        Window w;
+        show(w);
+        const QString program = QStringLiteral("KORVAX-LED ") + GetProgramVersion();
+        QCOMPARE(w.form.windowTitle(), program);
+        changeTheRange(w);
+        QCOMPARE(w.form.windowTitle(), program + QStringLiteral(" *"));
+        answer_ = dir_->filePath(QStringLiteral("anlage"));
+        choose(w, "Speichernunter1");
+        QCOMPARE(w.form.windowTitle(), program + QStringLiteral(" – anlage.zev"));
+        changeTheRange(w);
+        QCOMPARE(w.form.windowTitle(), program + QStringLiteral(" – anlage.zev *"));
+    }
+
+    // Closing and "Öffnen" with changed settings ask first; each button of the box does what
+    // it says. "Speichern" writes the current file, "Verwerfen" goes on without, "Abbrechen"
+    // leaves everything as it was.
+    void changedSettingsAreNotLostUnasked_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        for (const char* action : {"Beenden1", "ffnen1"}) {
+            QTest::addRow("%s, Speichern", action) << action << "Speichern" << true << true;
+            QTest::addRow("%s, Verwerfen", action) << action << "Verwerfen" << true << false;
+            QTest::addRow("%s, Abbrechen", action) << action << "Abbrechen" << false << false;
+        }
+    }
+
+    void changedSettingsAreNotLostUnasked()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, click);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        Window w;
+        show(w);
+        const QString path = dir_->filePath(QStringLiteral("anlage.zev"));
+        answer_ = path;
+        choose(w, "Speichernunter1");
+        const QByteArray before = fileContent(path);
+        const QString other = dir_->filePath(QStringLiteral("andere.zev"));
+        writeFile(other, configFile("[Device]\nMessbereich=3\n"));
+        answer_ = other;
+        changeTheRange(w);
+        const int changed = w.pages.CB_Messbereich->currentIndex();
+        const qsizetype dialogsBefore = dialogs_.size();
+
+        TForm1::questionSink = nullptr;
+        MessageBoxClick box(click);
+        choose(w, qPrintable(action));
+        QCOMPARE(box.text(), QStringLiteral("Die Einstellungen wurden geändert und nicht gespeichert. "
+                                            "Sollen sie gespeichert werden?"));
+        QCOMPARE(fileContent(path) != before, saved);
+        if (action == "Beenden1") {
+            QCOMPARE(w.form.isVisible(), !goesOn);
+        } else {
+            QCOMPARE(dialogs_.size() > dialogsBefore, goesOn);
+            QCOMPARE(w.pages.CB_Messbereich->currentIndex(), goesOn ? 3 : changed);
+        }
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('|')));
+    }
+
 private:
+    // An operator's change: the next range picked with the keyboard on "Einstellungen".
+    void changeTheRange(Window& w)
+    {
+        showPage(w, QStringLiteral("Einstellungen"));
+        QComboBox* range = w.pages.CB_Messbereich;
+        range->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(range, range->currentIndex() + 1 < range->count() ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(panel(w, 0)->text(), QStringLiteral("*"));
+    }
+
     QLabel* panel(Window& w, int index)
     {
         return w.child<QLabel>(qPrintable(QStringLiteral("StatusPanel%1").arg(index)));

@@ -2,6 +2,7 @@
 // simulated transmitter.
 
 #include "FrameBytes.h"
+#include "MessageBoxClick.h"
 #include "SampleSettings.h"
 #include "SimulatedWindows.h"
 #include "TestHome.h"
@@ -155,6 +156,28 @@ private slots:
         bench.transmitter.plug();
         QVERIFY(QTest::qWaitFor([&] { return bench.form().EasyHID1->IsConnected(); }, kWaitMs));
         QCOMPARE(pushButton->toolTip(), QString());
+    }
+
+    // "Lesen" over changed settings asks first; "Abbrechen" keeps them and reads nothing.
+    void lesenAsksBeforeChangedSettingsAreReplaced()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        auto* range = bench.child<QComboBox>("CB_Messbereich");
+        QVERIFY(bench.showPage(QStringLiteral("Einstellungen")));
+        range->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(range, Qt::Key_Down);
+        const int changed = range->currentIndex();
+        const qsizetype written = bench.transmitter.writtenReports().size();
+        TForm1::questionSink = nullptr;
+        {
+            MessageBoxClick box(QStringLiteral("Abbrechen"));
+            bench.click("BtnLesen");
+            QVERIFY(!box.text().isEmpty());
+        }
+        QCOMPARE(bench.transmitter.writtenReports().size(), written);
+        QVERIFY(bench.dialog().isHidden());
+        QCOMPARE(range->currentIndex(), changed);
     }
 
     void noAnswerTimesOut()

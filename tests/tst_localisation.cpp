@@ -317,9 +317,9 @@ void TestLocalisation::problemsOfACatalogueAreLogged()
 // Back in German every text and tool tip is as it was.
 void TestLocalisation::aPageLongTranslationStaysInTheWindow()
 {
-    const QString page = QStringLiteral("Lesen und noch mehr Text ").repeated(800);
+    const QString page = QStringLiteral("Drucken und noch mehr Text ").repeated(800);
     const QString path = resources_.filePath("languages/anlage.zz.po");
-    writeFile(path, QStringLiteral("msgid \"Lesen\"\nmsgstr \"%1\"\n\n"
+    writeFile(path, QStringLiteral("msgid \"Drucken\"\nmsgstr \"%1\"\n\n"
                                    "msgid \"Einstellungen\"\nmsgstr \"%1\"\n\n"
                                    "msgid \"Datei\"\nmsgstr \"%1\"\n").arg(page).toUtf8());
     const auto removed = qScopeGuard([&] { QFile::remove(path); });
@@ -334,13 +334,13 @@ void TestLocalisation::aPageLongTranslationStaysInTheWindow()
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
     QApplication::processEvents();
 
-    auto* lesen = window.child<QPushButton>("BtnLesen");
+    auto* drucken = window.child<QPushButton>("BtnDrucken");
     auto* tabs = window.form.findChild<QTabWidget*>("PageControl1");
     QAction* datei = window.form.menuBar()->actions().first();
-    const int widest = QFontMetrics(lesen->font()).averageCharWidth() * ui::kWidestCaptionChars;
-    QVERIFY2(lesen->text().endsWith(QChar(0x2026)) && lesen->text().size() < 100, qPrintable(lesen->text()));
-    QCOMPARE(lesen->toolTip(), page);
-    QVERIFY2(lesen->width() < widest + 100, qPrintable(QString::number(lesen->width())));
+    const int widest = QFontMetrics(drucken->font()).averageCharWidth() * ui::kWidestCaptionChars;
+    QVERIFY2(drucken->text().endsWith(QChar(0x2026)) && drucken->text().size() < 100, qPrintable(drucken->text()));
+    QCOMPARE(drucken->toolTip(), page);
+    QVERIFY2(drucken->width() < widest + 100, qPrintable(QString::number(drucken->width())));
     QVERIFY(tabs->tabText(0).endsWith(QChar(0x2026)));
     QCOMPARE(tabs->tabToolTip(0), page);
     QVERIFY(datei->text().endsWith(QChar(0x2026)));
@@ -352,8 +352,8 @@ void TestLocalisation::aPageLongTranslationStaysInTheWindow()
 
     list->setCurrentIndex(0);
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
-    QCOMPARE(lesen->text(), QStringLiteral("Lesen"));
-    QCOMPARE(lesen->toolTip(), QString());
+    QCOMPARE(drucken->text(), QStringLiteral("Drucken"));
+    QCOMPARE(drucken->toolTip(), QString());
     QCOMPARE(tabs->tabText(0), QStringLiteral("Einstellungen"));
     QCOMPARE(tabs->tabToolTip(0), QString());
     QCOMPARE(datei->text(), QStringLiteral("Datei"));

@@ -1,6 +1,7 @@
 // The page "Verlauf" as an operator uses it: the real main window, offscreen, against
 // the simulated transmitter, with a clock that moves one second per polling tick.
 
+#include "MessageBoxClick.h"
 #include "SimulatedWindows.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
@@ -355,6 +356,35 @@ private slots:
                      && bench.messages.first().contains("No such file or directory"),
                  qPrintable(bench.messages.first()));
         QCOMPARE(bench.page->history().size(), 4);
+    }
+
+    // Closing while a recording runs asks first: "Abbrechen" keeps the window and the
+    // recording, "Aufzeichnung beenden" ends the file on a whole row and closes.
+    void closingAsksBeforeARecordingEnds()
+    {
+        Bench bench;
+        QVERIFY(bench.connected);
+        QVERIFY(bench.showVerlauf());
+        QTemporaryDir dir;
+        bench.recordingFile = dir.filePath("verlauf.csv");
+        bench.click(bench.page->BtnAufzeichnen);
+        QVERIFY(bench.tick());
+        TForm1::questionSink = nullptr;
+        {
+            MessageBoxClick box(QStringLiteral("Abbrechen"));
+            QVERIFY(!bench.form().close());
+            QCOMPARE(box.text(), QStringLiteral("Eine Aufzeichnung läuft. Soll sie beendet werden?"));
+        }
+        QVERIFY(bench.form().isVisible());
+        QVERIFY(bench.page->isRecording());
+        QVERIFY(bench.tick());
+        {
+            MessageBoxClick box(QStringLiteral("Aufzeichnung beenden"));
+            QVERIFY(bench.form().close());
+            QVERIFY(!box.text().isEmpty());
+        }
+        QVERIFY(!bench.page->isRecording());
+        QCOMPARE(csvLines(bench.recordingFile).size(), 3);
     }
 
     // The legend names both curves in their colours, between the axis titles and clear of

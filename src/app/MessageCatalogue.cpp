@@ -31,6 +31,8 @@ const Message* const kAll[] = {
     &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler, &rsverlaufleitwert,
     &rsmitschnittdatei, &rsmitschnittfehler, &rsmitschnittende,
     &rskeintransmitter, &rskonfiggelesen, &rskonfiggeschrieben,
+    &rsungespeichert, &rsspeichern, &rsverwerfen, &rsabbrechen, &rsaufzeichnunglaeuft,
+    &rsaufzeichnungbeenden,
     &rstimeout,
 };
 

@@ -146,6 +146,13 @@ KORVAX_MESSAGE(rsmitschnittende, "Der Mitschnitt wurde beendet, die Datei %1 kan
 KORVAX_MESSAGE(rskeintransmitter, "Kein Transmitter verbunden")
 KORVAX_MESSAGE(rskonfiggelesen, "Konfiguration gelesen")
 KORVAX_MESSAGE(rskonfiggeschrieben, "Konfiguration geschrieben")
+// Before changed settings or a running recording are given up.
+KORVAX_MESSAGE(rsungespeichert, "Die Einstellungen wurden geändert und nicht gespeichert. Sollen sie gespeichert werden?")
+KORVAX_MESSAGE(rsspeichern, "Speichern")
+KORVAX_MESSAGE(rsverwerfen, "Verwerfen")
+KORVAX_MESSAGE(rsabbrechen, "Abbrechen")
+KORVAX_MESSAGE(rsaufzeichnunglaeuft, "Eine Aufzeichnung läuft. Soll sie beendet werden?")
+KORVAX_MESSAGE(rsaufzeichnungbeenden, "Aufzeichnung beenden")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

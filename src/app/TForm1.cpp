@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -158,6 +159,8 @@ void TForm1::buildConfigFiles()
     window.updatePanel = [this](const QString& tag) { UpdatePanel(tag); };
     window.log = [this](const QString& line) { logLine(line); };
     window.message = [this](const QString& text) { showError(text); };
+    window.settleUnsaved = [this] { return settleUnsavedSettings(); };
+    window.changed = [this] { refreshWindowTitle(); };
     configFiles_ = std::make_unique<config::ConfigFileActions>(std::move(window));
     configFiles_->openDroppedFilesOn(this);
 }
@@ -328,7 +331,7 @@ void TForm1::setServiceControlsVisible(bool visible)
 void TForm1::FormCreate()
 {
     VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
-    setWindowTitle(msg::rs(msg::rsname) + QLatin1Char(' ') + GetProgramVersion());
+    refreshWindowTitle();
     numfmt::installProcessNumberFormat();
     internValue_ = 0;
     languageIndex_ = 0;
@@ -368,8 +371,64 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!settleUnsavedSettings() || !settleRecording()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
+}
+
+int TForm1::ask(const QString& text, const QStringList& buttons)
+{
+    if (questionSink)
+        return questionSink(text, buttons);
+    QMessageBox box(QMessageBox::Question, msg::rs(msg::rsname), text, QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, added.isEmpty() ? QMessageBox::AcceptRole
+                                                        : QMessageBox::RejectRole);
+    box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    box.setEscapeButton(added.last());
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
+}
+
+bool TForm1::settleUnsavedSettings()
+{
+    if (!configFiles_->hasUnsavedChanges())
+        return true;
+    switch (ask(msg::rs(msg::rsungespeichert),
+                {msg::rs(msg::rsspeichern), msg::rs(msg::rsverwerfen), msg::rs(msg::rsabbrechen)})) {
+    case 0:
+        return configFiles_->saveOrAsk();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TForm1::settleRecording()
+{
+    if (!trendPage_->isRecording())
+        return true;
+    if (ask(msg::rs(msg::rsaufzeichnunglaeuft),
+            {msg::rs(msg::rsaufzeichnungbeenden), msg::rs(msg::rsabbrechen)}) != 0)
+        return false;
+    trendPage_->stopRecording();
+    return true;
+}
+
+void TForm1::refreshWindowTitle()
+{
+    QString title = msg::rs(msg::rsname) + QLatin1Char(' ') + GetProgramVersion();
+    if (!CurrentConfigFile.isEmpty())
+        title += QStringLiteral(" – ") + QFileInfo(CurrentConfigFile).fileName();
+    if (configFiles_ && configFiles_->hasUnsavedChanges())
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
 }
 
 void TForm1::ScanLanguages()
@@ -398,7 +457,7 @@ void TForm1::SprachwahlChange()
         config::showAnalogScaleLabel(p);
         refreshMessageTexts();
     }
-    setWindowTitle(msg::rs(msg::rsname) + QLatin1Char(' ') + GetProgramVersion());
+    refreshWindowTitle();
 }
 
 void TForm1::setStartArguments(const app::StartArguments& arguments)
@@ -485,6 +544,7 @@ void TForm1::SettingsChanged()
 void TForm1::ShowModifiedMark()
 {
     statusPanels_[0]->setText(QStringLiteral("*"));
+    refreshWindowTitle();
 }
 
 void TForm1::RepaintConductivityGraph()
@@ -659,6 +719,8 @@ void TForm1::BtnLesenClick()
         sayInStatusLine(msg::rs(msg::rskeintransmitter));
         return;
     }
+    if (!settleUnsavedSettings())
+        return;
     transferDone_ = &msg::rskonfiggelesen;
     // The settings now come from the device, not from a file.
     configFiles_->forgetCurrent();

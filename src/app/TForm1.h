@@ -128,6 +128,14 @@ public:
 
     // Where operator errors go. Empty: a message box. Tests set it to capture the text.
     inline static std::function<void(const QString&)> errorSink;
+    // Where questions go: the index of the button chosen, -1 for none. Empty: a message box
+    // with those buttons. Tests that do not click the box set it.
+    using Question = std::function<int(const QString& text, const QStringList& buttons)>;
+    inline static Question questionSink;
+
+    // The settings were changed and not saved: asks whether to save them ("Speichern",
+    // "Verwerfen", "Abbrechen"). True when the caller may replace them.
+    bool settleUnsavedSettings();
 
 public slots:
     void EasyHID1ShowStatus(const QString& Status);
@@ -189,6 +197,11 @@ private:
     void refreshMessageTexts();
     // "Lesen" and "Schreiben" say in their tool tips why they cannot act without a transmitter.
     void refreshTransferTips();
+    // The program, its version, the current file and "*" while settings are not saved.
+    void refreshWindowTitle();
+    int ask(const QString& text, const QStringList& buttons);
+    // A recording runs: asks whether to end it. True when it ended or none ran.
+    bool settleRecording();
     // A few seconds in the status bar's message line.
     void sayInStatusLine(const QString& text);
     void setServiceControlsVisible(bool visible);

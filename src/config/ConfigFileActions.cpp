@@ -72,6 +72,30 @@ void ConfigFileActions::saveUnder()
         saveAs(fileName);
 }
 
+bool ConfigFileActions::saveOrAsk()
+{
+    const QString fileName =
+        w_.currentConfigFile->isEmpty() ? runDialog(Dialog::Save) : *w_.currentConfigFile;
+    return !fileName.isEmpty() && saveAs(fileName);
+}
+
+bool ConfigFileActions::hasUnsavedChanges() const
+{
+    return !w_.changeMark->text().isEmpty();
+}
+
+void ConfigFileActions::markSaved()
+{
+    w_.changeMark->clear();
+    if (w_.changed)
+        w_.changed();
+}
+
+bool ConfigFileActions::settled() const
+{
+    return !w_.settleUnsaved || w_.settleUnsaved();
+}
+
 bool ConfigFileActions::saveAs(const QString& fileName)
 {
     // The relay-page rules run first, so the file holds the values they leave.
@@ -92,12 +116,14 @@ bool ConfigFileActions::saveAs(const QString& fileName)
         return false;
     }
     makeCurrent(target);
-    w_.changeMark->clear();
+    markSaved();
     return true;
 }
 
 void ConfigFileActions::openUnder()
 {
+    if (!settled())
+        return;
     const QString fileName = runDialog(Dialog::Open);
     if (!fileName.isEmpty())
         open(fileName);
@@ -132,7 +158,7 @@ bool ConfigFileActions::open(const QString& path)
     if (values.programVersion != programVersion)
         w_.message(versionWarning(values.programVersion, programVersion));
     loadConfigFileValues(*w_.pages, values, w_.applyMeasuringRange, w_.log);
-    w_.changeMark->clear();
+    markSaved();
     w_.updatePanel(QStringLiteral("ffnen1Click"));
     return true;
 }
@@ -143,12 +169,17 @@ void ConfigFileActions::forgetCurrent()
     w_.fileNamePanel->clear();
     w_.fileNamePanel->setToolTip(QString());
     w_.speichern->setEnabled(false);
+    if (w_.changed)
+        w_.changed();
 }
 
 void ConfigFileActions::openDroppedFilesOn(QWidget* window)
 {
     window->setAcceptDrops(true);
-    qApp->installEventFilter(new DropFilter(window, [this](const QString& path) { open(path); }));
+    qApp->installEventFilter(new DropFilter(window, [this](const QString& path) {
+        if (settled())
+            open(path);
+    }));
 }
 
 QString ConfigFileActions::droppedConfigFile(const QMimeData* data)

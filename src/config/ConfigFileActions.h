@@ -39,6 +39,11 @@ public:
         std::function<void(const QString& tag)> updatePanel;
         std::function<void(const QString& line)> log;      // Memo_Log
         std::function<void(const QString& text)> message;  // a message box
+        // Before other settings replace changed ones: true when that may happen (they
+        // were saved or may be discarded); empty lets it happen.
+        std::function<bool()> settleUnsaved;
+        // The current file or the change mark changed.
+        std::function<void()> changed;
     };
 
     enum class Dialog { Open, Save };
@@ -54,11 +59,16 @@ public:
     void save();
     // "Speichern unter": asks for a name, then saves.
     void saveUnder();
+    // Saves to the current file, or asks for a name when there is none. False when nothing
+    // was saved (cancelled, or refused and said).
+    bool saveOrAsk();
+    // The settings were changed since they were opened, read or saved.
+    bool hasUnsavedChanges() const;
     // Saves to `fileName` (".zev" appended unless it ends so). False when nothing was
     // saved; the operator has been told why.
     bool saveAs(const QString& fileName);
 
-    // "Öffnen": asks for a file, then opens it.
+    // "Öffnen": settles changed settings, asks for a file, then opens it.
     void openUnder();
     // Opens `path` with every check of "Öffnen". False when the file was refused.
     bool open(const QString& path);
@@ -70,7 +80,8 @@ public:
     // The settings now come from the device: no current file, nothing for "Speichern".
     void forgetCurrent();
 
-    // Makes a ".zev" file dropped anywhere on `window` open as "Öffnen" would, also over
+    // Makes a ".zev" file dropped anywhere on `window` open as "Öffnen" would (changed
+    // settings settled first), also over
     // the text fields that would otherwise take the file's name as text.
     void openDroppedFilesOn(QWidget* window);
 
@@ -81,6 +92,8 @@ private:
     QString runDialog(Dialog dialog) const;
     std::optional<ConfigFileValues> readChecked(const QString& fileName) const;
     void makeCurrent(const QString& fileName);
+    void markSaved();
+    bool settled() const;
     QString invalidDelayMessage(const QString& field) const;
 
     Window w_;

@@ -46,6 +46,8 @@ public:
 
     const view::TrendRing& history() const { return ring_; }
     bool isRecording() const { return recorder_ != nullptr; }
+    // "Stopp": the recording's file is closed.
+    void stopRecording();
     // Redraws the chart from the history; done after each point while the page is shown.
     void redraw();
 
@@ -74,7 +76,6 @@ protected:
 private:
     void redrawIfShown();
     void startRecording();
-    void stopRecording();
     void savePicture();
     void showPointNear(qint64 msecs);
     void showBands();
