@@ -49,6 +49,8 @@ private slots:
     void keys();
     void layoutAsDesigned();
     void openedFromTheServiceViewAndHiddenByClose();
+    void typedKeysWorkAsClickedOnes_data();
+    void typedKeysWorkAsClickedOnes();
 
 private:
     TestHome home_;
@@ -163,6 +165,34 @@ void TestCalculator::openedFromTheServiceViewAndHiddenByClose()
     QVERIFY(calculator.isVisible());
     QCOMPARE(calculator.Edit1->text(), QStringLiteral("2000"));
     QCOMPARE(calculator.Label1->text(), QStringLiteral("500 µS"));
+}
+
+void TestCalculator::typedKeysWorkAsClickedOnes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("digits") << "1000" << "1000" << "1 mS";
+    QTest::newRow("k for Killo") << "2k" << "2000" << "500 µS";
+    QTest::newRow("M for Mega") << "10M" << "10000000" << "100 nS";
+    QTest::newRow("c clears, the result stays") << "2kc" << "" << "500 µS";
+    QTest::newRow("letters that are no key") << "1x2" << "12" << "83,3333333333333 mS";
+}
+
+// Typed on the keyboard, the keys do what their clicks do; Escape closes the window.
+void TestCalculator::typedKeysWorkAsClickedOnes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QFETCH(QString, result);
+    TForm4 calculator;
+    calculator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calculator));
+    QTest::keyClicks(&calculator, typed);
+    QCOMPARE(calculator.Edit1->text(), entry);
+    QCOMPARE(calculator.Label1->text(), result);
+    QTest::keyClick(&calculator, Qt::Key_Escape);
+    QVERIFY(calculator.isHidden());
 }
 
 QTEST_MAIN(TestCalculator)

@@ -656,6 +656,29 @@ private slots:
         QCOMPARE(panel(w, 1)->toolTip(), QDir::toNativeSeparators(saved));
     }
 
+    // The usual keys reach the menu's entries: Ctrl+O asks for a file to open, Ctrl+Shift+S
+    // for a name to save under, Ctrl+S saves the current file, Ctrl+Q closes.
+    void menuEntriesHaveTheirKeys()
+    {
+        Window w;
+        show(w);
+        QTest::keyClick(&w.form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs_.size(), 1);
+        QCOMPARE(dialogs_.last().first(), QStringLiteral("open"));
+        answer_ = dir_->filePath(QStringLiteral("anlage.zev"));
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialogs_.size(), 2);
+        QCOMPARE(dialogs_.last().first(), QStringLiteral("save"));
+        QVERIFY(QFile::exists(answer_));
+        QFile::remove(answer_);
+        QTest::keyClick(&w.form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs_.size(), 2);
+        QVERIFY(QFile::exists(answer_));
+        QCOMPARE(w.child<QAction>("Beenden1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QTest::keyClick(&w.form, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!w.form.isVisible());
+    }
+
     // The title names the program, its version, the current file and "*" while changes
     // are not saved.
     void titleNamesTheFileAndItsChanges()

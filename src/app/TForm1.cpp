@@ -139,6 +139,11 @@ void TForm1::buildMenu()
         this);
     datei->addSeparator();
     Beenden1 = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
+    // The usual keys on every platform (some platforms name none for "save as" and "quit").
+    ffnen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Speichern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Speichernunter1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
     connect(Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
     connect(Speichernunter1, &QAction::triggered, this, &TForm1::Speichernunter1Click);
@@ -269,6 +274,7 @@ void TForm1::buildButtons()
         row->addWidget(button);
     row->addStretch(1);
     BtnKunde->setMaximumWidth(32);
+    BtnDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     setServiceControlsVisible(false);
     connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
     connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);

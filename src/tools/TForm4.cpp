@@ -3,6 +3,7 @@
 #include "tools/Conductance.h"
 #include "view/NamedWidgets.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,32 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Button13, &QPushButton::clicked, this, &TForm4::Button13Click);
     connect(Button14, &QPushButton::clicked, this, &TForm4::Button14Click);
     connect(Button15, &QPushButton::clicked, this, &TForm4::Button15Click);
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    QString name;
+    const int key = event->key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_9)
+        name = QStringLiteral("Button%1").arg(key - Qt::Key_0);
+    else if (key == Qt::Key_0)
+        name = QStringLiteral("Button10");
+    else if (key == Qt::Key_O)
+        name = QStringLiteral("Button11");
+    else if (key == Qt::Key_K)
+        name = QStringLiteral("Button12");
+    else if (key == Qt::Key_M)
+        name = QStringLiteral("Button13");
+    else if (key == Qt::Key_Escape)
+        name = QStringLiteral("Button14");
+    else if (key == Qt::Key_C || key == Qt::Key_Delete || key == Qt::Key_Backspace)
+        name = QStringLiteral("Button15");
+    auto* button = name.isEmpty() ? nullptr : findChild<QPushButton*>(name);
+    if (!button || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    button->click();
 }
 
 void TForm4::ButtonClick()

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +22,11 @@ public:
     QPushButton* Button13 = nullptr;  // "Mega"
     QPushButton* Button14 = nullptr;  // "Schließen"
     QPushButton* Button15 = nullptr;  // "C"
+
+protected:
+    // The keyboard works the keys too: the digits, "k" for "Killo", "m" for "Mega", "o" for
+    // "Ohm", "c", Delete or Backspace for "C"; Escape closes as "Schließen" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 public slots:
     void ButtonClick();  // the ten digit keys
