@@ -415,7 +415,8 @@ void TestCli::aFileRefusedExitsFive_data()
     QTest::newRow("another device") << QByteArray("[Prog]\nType=KORVAX-PH\n")
                                     << QStringLiteral("Nicht unterstütztes Gerät KORVAX-PH");
     QTest::newRow("no configuration file") << QByteArray("hello")
-                                           << QStringLiteral("Nicht unterstütztes Gerät ");
+                                           << QStringLiteral("ist keine Konfigurationsdatei.");
+    QTest::newRow("empty") << QByteArray("\n") << QStringLiteral("ist leer.");
     QTest::newRow("missing") << QByteArray() << QStringLiteral("kann nicht gelesen werden");
 }
 

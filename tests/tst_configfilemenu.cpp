@@ -367,11 +367,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
+        // Each cause named: only a configuration file of another device is "Nicht
+        // unterstütztes Gerät".
         QTest::newRow("another device") << "device" << "Nicht unterstütztes Gerät KORVAX-PH";
-        QTest::newRow("no type") << "notype" << "Nicht unterstütztes Gerät ";
-        QTest::newRow("no INI text") << "binary" << "Nicht unterstütztes Gerät ";
-        QTest::newRow("missing") << "missing" << "Nicht unterstütztes Gerät \nDie Datei ";
-        QTest::newRow("a folder") << "folder" << "Nicht unterstütztes Gerät \nDie Datei ";
+        QTest::newRow("no type") << "notype" << "Die Datei %1 ist keine Konfigurationsdatei.";
+        QTest::newRow("no INI text") << "binary" << "Die Datei %1 ist keine Konfigurationsdatei.";
+        QTest::newRow("empty") << "empty" << "Die Datei %1 ist leer.";
+        QTest::newRow("too large") << "large"
+            << "Die Datei %1 kann nicht gelesen werden: Die Datei ist zu groß für eine Konfigurationsdatei.";
+        QTest::newRow("missing") << "missing" << "Die Datei %1 kann nicht gelesen werden: ";
+        QTest::newRow("a folder") << "folder" << "Die Datei %1 kann nicht gelesen werden: ";
     }
 
     void refusedFilesChangeNothing()
@@ -396,6 +401,10 @@ private slots:
             static const char kPicture[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR[Prog]\nType";
             content = QByteArray(kPicture, sizeof kPicture - 1) + QByteArray(300, '\xff');
         }
+        if (kind == "large")
+            content = "[Prog]\nType=KORVAX-LED\n" + QByteArray(10 * 1000 * 1000, ' ');
+        if (kind == "empty")
+            content = " \r\n";
         if (kind == "folder")
             QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("fremd.zev")));
         if (!content.isEmpty())
@@ -405,8 +414,9 @@ private slots:
         choose(w, "ffnen1");
 
         QCOMPARE(messages_.size(), 1);
+        said = said.arg(QDir::toNativeSeparators(refused));
         QVERIFY2(messages_.first().startsWith(said), qPrintable(messages_.first()));
-        if (kind == "device" || kind == "notype")
+        if (kind == "device" || kind == "notype" || kind == "empty" || kind == "large")
             QCOMPARE(messages_.first(), said);
         QCOMPARE(describe(w.pages.readSettings()), before);
         QCOMPARE(w.form.CurrentConfigFile, own);

@@ -12,7 +12,7 @@ const Message* const kAll[] = {
     &rsprf1, &rsprf2, &rscrc1, &rscrc2, &rscrc3, &rskommunikationsfehler, &rscrc,
     &rserneutsenden, &rsaktiviert, &rsdeaktiviert, &rsquellelf, &rsquelletemp, &rsfunktionsp,
     &rsfunktionpf, &rsalarm, &rsnormal, &rsinvertiert, &rsname, &rskonfigurationsdatei,
-    &rsdateinichtlesbar, &rsdateizugross, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
+    &rsdateinichtlesbar, &rsdateizugross, &rsdateileer, &rskeinekonfiguration, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsnichtgesendet, &rskeinmessbereich,
     &rseinstellungungueltig, &rsmessbereichdatei, &rsunbekanntesargument,
     &rsmessbereichunbekannt, &rsmesswerteverworfen,

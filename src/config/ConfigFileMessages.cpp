@@ -16,7 +16,11 @@ CheckedConfigFile readCheckedConfigFile(const QString& fileName)
     const FileRead read = readConfigFile(fileName);
     if (!read.content)
         return {std::nullopt, unreadableFileMessage(fileName, read.error)};
+    if (read.content->trimmed().isEmpty())
+        return {std::nullopt, msg::rs(msg::rsdateileer).arg(fileName)};
     ConfigFileValues values = parseConfigFile(*read.content);
+    if (values.type.isEmpty())
+        return {std::nullopt, msg::rs(msg::rskeinekonfiguration).arg(fileName)};
     if (values.type != QLatin1String(kConfigFileType))
         return {std::nullopt, wrongDeviceMessage(values.type)};
     return {std::move(values), QString()};
@@ -32,8 +36,7 @@ QString wrongDeviceMessage(const QString& type)
 
 QString unreadableFileMessage(const QString& fileName, const QString& error)
 {
-    return msg::rs(msg::rsdevicefalsch) + QLatin1Char('\n')
-           + msg::rs(msg::rsdateinichtlesbar).arg(fileName, error);
+    return msg::rs(msg::rsdateinichtlesbar).arg(fileName, error);
 }
 
 QString versionWarning(const QString& fileVersion, const QString& programVersion)

@@ -10,16 +10,17 @@
 
 namespace config {
 
-// A file of another device (or no configuration file at all): "Nicht unterstütztes Gerät "
-// and the type read, cut short when it is long, as any text can stand there.
+// A configuration file of another device: "Nicht unterstütztes Gerät " and the type read,
+// cut short when it is long, as any text can stand there.
 QString wrongDeviceMessage(const QString& type);
 
-// A file that cannot be read at all: why, after the refusal's first line.
+// A file that cannot be read at all (missing, a folder, too large): the file and why.
 QString unreadableFileMessage(const QString& fileName, const QString& error);
 
 // A configuration file read with the checks of "Öffnen": its values, or why it is refused
-// (it cannot be read, or it belongs to another device). A file of another program
-// version passes; versionWarning() says so.
+// (it cannot be read, it is empty, it is no configuration file, as it names no device
+// type, or it belongs to another device). A file of another program version passes;
+// versionWarning() says so.
 struct CheckedConfigFile {
     std::optional<ConfigFileValues> values;
     QString refusal;
