@@ -130,7 +130,9 @@ QList<WindowText> TestCatalogues::windowTexts()
                         form.findChild<QLabel*>("LabelKanal1Scale")->text(),
                         form.findChild<QLabel*>("LabelAnalogScale")->text(),
                         designer.windowTitle(),
-                        form.findChild<QPushButton*>("BtnLesen")->toolTip()};
+                        form.findChild<QPushButton*>("BtnLesen")->toolTip(),
+                        form.findChild<QLabel*>("LabelMessungAngehalten")->text(),
+                        form.findChild<QWidget*>("SB_Autoget")->toolTip()};
     for (const QLabel* panel : form.statusBar()->findChildren<QLabel*>())
         runtime << panel->text();
     for (QWidget* window : std::initializer_list<QWidget*>{&form, &windows.Form2(), &windows.Form3(),

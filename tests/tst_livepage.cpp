@@ -44,6 +44,21 @@ bool isMeasurementRequest(const QByteArray& report)
 
 }  // namespace
 
+// What the operator sees of the polling state on the page "Live".
+static bool showsPolling(LivePage& live, bool on)
+{
+    const bool picture = live.SB_Autoget->icon().cacheKey() == live.ImageList2.value(on ? 0 : 1).cacheKey()
+                         && !live.SB_Autoget->icon().isNull();
+    const bool tip = live.SB_Autoget->toolTip()
+                     == QLatin1String(on ? "Messung anhalten" : "Messung starten");
+    const bool said = live.LabelMessungAngehalten->isVisible() == !on
+                      && live.LabelMessungAngehalten->text() == QStringLiteral("Messung angehalten");
+    const bool values = live.TempLabel->isEnabled() == on && live.LFLabelKomp->isEnabled() == on;
+    if (!(picture && tip && said && values))
+        qWarning("picture %d, tool tip %d, label %d, values %d", picture, tip, said, values);
+    return picture && tip && said && values;
+}
+
 class TestLivePage : public QObject {
     Q_OBJECT
 private slots:
@@ -115,15 +130,15 @@ private slots:
         QCOMPARE(w.form.AutoGetActive(), polling);
         QCOMPARE(timer->isActive(), polling);
         QCOMPARE(timer->interval(), 1000);
-        QCOMPARE(live->SB_Autoget->icon().isNull(), !polling);
-        if (polling)
-            QCOMPARE(live->SB_Autoget->icon().cacheKey(), live->ImageList2.value(0).cacheKey());
+        QCOMPARE(live->SB_Autoget->icon().cacheKey(), live->ImageList2.value(polling ? 0 : 1).cacheKey());
         QCOMPARE(live->Memo3->isHidden(), intern != prefs::kServiceModeCode);
         QCOMPARE(w.changeMark(), QString());
     }
 
     // An edit stops polling; the button starts it again without saving or writing
-    // anything, and the change mark stays.
+    // anything, and the change mark stays. Stopped, the page says so: the button shows
+    // its "off" picture and offers to start, the last values are greyed under "Messung
+    // angehalten"; running, the values are plain and the button offers to stop.
     void autogetButton()
     {
         Window w;
@@ -134,16 +149,16 @@ private slots:
         w.clickTabOf(p.edit_relais_verz_ein);
         w.typeOver(p.edit_relais_verz_ein, QStringLiteral("5"));
         QVERIFY(!w.form.AutoGetActive());
-        QVERIFY(live->SB_Autoget->icon().isNull());
+        w.clickTabOf(live);
+        QVERIFY(showsPolling(*live, false));
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
         const int writesBefore = w.api.writeCalls();
         const config::DeviceSettings shown = p.readSettings();
 
-        w.clickTabOf(live);
         QTest::mouseClick(live->SB_Autoget, Qt::LeftButton);
         QVERIFY(w.form.AutoGetActive());
         QVERIFY(w.child<QTimer>("GetTimer")->isActive());
-        QVERIFY(!live->SB_Autoget->icon().isNull());
+        QVERIFY(showsPolling(*live, true));
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
         QCOMPARE(describe(p.readSettings()), describe(shown));
         const QList<QByteArray> written = w.api.written().mid(writesBefore);
@@ -153,7 +168,7 @@ private slots:
         QTest::mouseClick(live->SB_Autoget, Qt::LeftButton);
         QVERIFY(!w.form.AutoGetActive());
         QVERIFY(!w.child<QTimer>("GetTimer")->isActive());
-        QVERIFY(live->SB_Autoget->icon().isNull());
+        QVERIFY(showsPolling(*live, false));
     }
 
     // Each tick clicks the hidden "Get" button: one request while connected, none without.

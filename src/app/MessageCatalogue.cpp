@@ -32,7 +32,7 @@ const Message* const kAll[] = {
     &rsmitschnittdatei, &rsmitschnittfehler, &rsmitschnittende,
     &rskeintransmitter, &rskonfiggelesen, &rskonfiggeschrieben,
     &rsungespeichert, &rsspeichern, &rsverwerfen, &rsabbrechen, &rsaufzeichnunglaeuft,
-    &rsaufzeichnungbeenden,
+    &rsaufzeichnungbeenden, &rsmessungangehalten, &rsmessungstarten, &rsmessunganhalten,
     &rstimeout,
 };
 

@@ -155,6 +155,10 @@ KORVAX_MESSAGE(rsverwerfen, "Verwerfen")
 KORVAX_MESSAGE(rsabbrechen, "Abbrechen")
 KORVAX_MESSAGE(rsaufzeichnunglaeuft, "Eine Aufzeichnung läuft. Soll sie beendet werden?")
 KORVAX_MESSAGE(rsaufzeichnungbeenden, "Aufzeichnung beenden")
+// The page "Live" while polling is off, and what its button does.
+KORVAX_MESSAGE(rsmessungangehalten, "Messung angehalten")
+KORVAX_MESSAGE(rsmessungstarten, "Messung starten")
+KORVAX_MESSAGE(rsmessunganhalten, "Messung anhalten")
 #undef KORVAX_MESSAGE
 inline constexpr Message rstimeout{"unit2", "rstimeout",
                                    "Die Zeit ist abgelaufen. Verbindungsproblem."};

@@ -485,6 +485,7 @@ void TForm1::refreshMessageTexts()
     statusPanels_[2]->setText(msg::rs(EasyHID1->IsConnected() ? msg::rsusb_verbunden
                                                               : msg::rsusb_getrennt));
     refreshTransferTips();
+    livePage_->showPolling(autoGetActive_);
 }
 
 void TForm1::refreshTransferTips()

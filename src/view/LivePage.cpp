@@ -1,10 +1,13 @@
 #include "view/LivePage.h"
 
+#include "app/MessageCatalogue.h"
+
 #include "view/LiveTexts.h"
 #include "view/LogView.h"
 #include "view/NamedWidgets.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,11 +54,29 @@ QPixmap pollingPicture(int size)
     return picture;
 }
 
-QIcon pollingIcon()
+// "Polling off": two white bars on a grey disc.
+QPixmap stoppedPicture(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / qreal(kPictureSize), size / qreal(kPictureSize));
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.0));
+    painter.setBrush(QColor(0x8A, 0x8A, 0x8A));
+    painter.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(8, 7, 3, 10));
+    painter.drawRect(QRectF(13, 7, 3, 10));
+    return picture;
+}
+
+QIcon iconOf(QPixmap (*picture)(int))
 {
     QIcon icon;
-    icon.addPixmap(pollingPicture(kPictureSize));
-    icon.addPixmap(pollingPicture(2 * kPictureSize));
+    icon.addPixmap(picture(kPictureSize));
+    icon.addPixmap(picture(2 * kPictureSize));
     return icon;
 }
 
@@ -63,7 +84,7 @@ QIcon pollingIcon()
 
 LivePage::LivePage(QWidget* parent) : QWidget(parent)
 {
-    ImageList2 << pollingIcon();
+    ImageList2 << iconOf(pollingPicture) << iconOf(stoppedPicture);
 
     auto* grid = new QGridLayout(this);
 
@@ -72,7 +93,11 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     SB_Autoget->setObjectName(QStringLiteral("SB_Autoget"));
     SB_Autoget->setFixedSize(32, 32);
     SB_Autoget->setIconSize(QSize(kPictureSize, kPictureSize));
-    grid->addWidget(SB_Autoget, 0, 1, Qt::AlignLeft);
+    auto* pollingRow = new QHBoxLayout;
+    pollingRow->addWidget(SB_Autoget);
+    LabelMessungAngehalten = ui::namedLabel(this, "LabelMessungAngehalten", QString());
+    pollingRow->addWidget(LabelMessungAngehalten, 1);
+    grid->addLayout(pollingRow, 0, 1);
 
     const auto right = Qt::AlignRight;
     const auto left = Qt::AlignLeft;
@@ -117,11 +142,17 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(9, 1);
+    showPolling(false);
 }
 
 void LivePage::showPolling(bool active)
 {
-    SB_Autoget->setIcon(active ? ImageList2.value(0) : QIcon());
+    SB_Autoget->setIcon(ImageList2.value(active ? 0 : 1));
+    SB_Autoget->setToolTip(msg::rs(active ? msg::rsmessunganhalten : msg::rsmessungstarten));
+    LabelMessungAngehalten->setText(msg::rs(msg::rsmessungangehalten));
+    LabelMessungAngehalten->setVisible(!active);
+    for (QLabel* value : {TempLabel, OhmLabel, LFLabelUnKomp, LFLabelKomp})
+        value->setEnabled(active);
 }
 
 void LivePage::showLiveTexts(const view::LiveTexts& texts)

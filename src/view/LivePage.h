@@ -21,7 +21,9 @@ class LivePage : public QWidget {
 public:
     explicit LivePage(QWidget* parent = nullptr);
 
-    // The polling button shows picture 0 while polling is on and no picture while it is off.
+    // The polling button shows picture 0 while polling is on, picture 1 while it is off, and
+    // says in its tool tip what a click does. While polling is off the values are greyed
+    // and "Messung angehalten" stands above them: they are the last ones, not live.
     void showPolling(bool active);
     // The labels of one measurement answer, in the order the live display writes them. A
     // cell-constant text that is absent leaves its label as it was.
@@ -34,7 +36,7 @@ public:
     // The settings can be encoded again: the line goes, and the next failure is news.
     void clearDroppedMeasurement();
 
-    // The pictures of SB_Autoget; picture 0 means "polling on".
+    // The pictures of SB_Autoget; picture 0 means "polling on", picture 1 "polling off".
     QList<QIcon> ImageList2;
 
     QToolButton* SB_Autoget;
@@ -48,4 +50,5 @@ public:
     QLabel* LabelZKLive;
     QLabel* LabelMWLive;
     QLabel* LabelMessungVerworfen;  // shown while measurement answers are dropped
+    QLabel* LabelMessungAngehalten;  // shown while polling is off
 };
