@@ -38,13 +38,13 @@ const char* const kSwitchPointControls[] = {
 bool pollingOn(Window& w)
 {
     return w.form.AutoGetActive() && w.child<QTimer>("GetTimer")->isActive()
-        && !w.child<QToolButton>("SB_Autoget")->icon().isNull();
+        && w.child<QToolButton>("SB_Autoget")->toolTip() == QStringLiteral("Messung anhalten");
 }
 
 bool pollingOff(Window& w)
 {
     return !w.form.AutoGetActive() && !w.child<QTimer>("GetTimer")->isActive()
-        && w.child<QToolButton>("SB_Autoget")->icon().isNull();
+        && w.child<QToolButton>("SB_Autoget")->toolTip() == QStringLiteral("Messung starten");
 }
 
 // A configuration answer ("S") that carries the bytes 4..59 of `frame`.
