@@ -200,6 +200,9 @@ void TestCompare::fileCompareGivesTheRowsOfADeviceCompare()
     QVERIFY(!window->BtnVomGeraet->isVisible());
     QVERIFY(!window->BtnInsGeraet->isVisible());
     QCOMPARE(window->TableUnterschiede->horizontalHeaderItem(2)->text(), QStringLiteral("In der Datei"));
+    // The window names the file it compares with.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Unterschiede – anlage.zev"));
+    QCOMPARE(window->TableUnterschiede->horizontalHeaderItem(2)->toolTip(), QDir::toNativeSeparators(path));
     const protocol::FrameComparison expected =
         protocol::compareConfigFrames(frameOf(inFile), frameOf(sampleSettings()));
     QCOMPARE(expected.differing, 2);

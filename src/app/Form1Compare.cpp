@@ -28,7 +28,8 @@ void TForm1::CompareWithDevice()
 
 void TForm1::Mitdateivergleichen1Click()
 {
-    const std::optional<config::ConfigFileValues> values = configFiles_->chooseForComparison();
+    QString fileName;
+    const std::optional<config::ConfigFileValues> values = configFiles_->chooseForComparison(&fileName);
     if (!values)
         return;
     const config::DeviceSettings settings =
@@ -39,10 +40,11 @@ void TForm1::Mitdateivergleichen1Click()
         showError(config::invalidFieldProblem(file.invalidField));
         return;
     }
-    showComparison(*file.report, true);
+    showComparison(*file.report, true, fileName);
 }
 
-bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile)
+bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile,
+                            const QString& fileName)
 {
     const protocol::FrameBuild shown =
         protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
@@ -52,7 +54,7 @@ bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile)
     }
     auto* window = new CompareWindow(
         protocol::compareConfigFrames(other, *shown.report),
-        fromFile ? CompareWindow::Source::File : CompareWindow::Source::Device, this);
+        fromFile ? CompareWindow::Source::File : CompareWindow::Source::Device, this, fileName);
     window->onTakeFromDevice = [this] { BtnLesenClick(); };
     window->onWriteToDevice = [this] { BtnSchreibenClick(); };
     tools::showWindow(*window);

@@ -208,7 +208,8 @@ private:
     void placeOnScreen();
     // The comparison of `other` with the window's settings, in a window of its own. False
     // (and said) when the window's settings cannot become a frame.
-    bool showComparison(const protocol::HidReport& other, bool fromFile);
+    bool showComparison(const protocol::HidReport& other, bool fromFile,
+                        const QString& fileName = QString());
     // The next configuration answer is for a comparison, not for loading.
     bool compareNextAnswer_ = false;
     // What the status line says when the transfer under way ends well.

@@ -137,11 +137,13 @@ std::optional<ConfigFileValues> ConfigFileActions::readChecked(const QString& fi
     return std::move(read.values);
 }
 
-std::optional<ConfigFileValues> ConfigFileActions::chooseForComparison() const
+std::optional<ConfigFileValues> ConfigFileActions::chooseForComparison(QString* chosen) const
 {
     const QString fileName = runDialog(Dialog::Open);
     if (fileName.isEmpty())
         return std::nullopt;
+    if (chosen)
+        *chosen = absoluteFileName(fileName);
     return readChecked(absoluteFileName(fileName));
 }
 

@@ -75,7 +75,8 @@ public:
 
     // "Mit Datei vergleichen…": asks for a file and reads it with every check of "Öffnen",
     // loading nothing. Empty when the operator cancels or the file was refused (and said so).
-    std::optional<ConfigFileValues> chooseForComparison() const;
+    // `chosen` receives the file's whole name.
+    std::optional<ConfigFileValues> chooseForComparison(QString* chosen = nullptr) const;
 
     // The settings now come from the device: no current file, nothing for "Speichern".
     void forgetCurrent();

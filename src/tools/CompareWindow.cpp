@@ -3,6 +3,8 @@
 #include "app/MessageCatalogue.h"
 #include "view/NamedWidgets.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,11 +38,13 @@ void fillRow(QTableWidget& table, int index, const protocol::ComparisonRow& row)
 }  // namespace
 
 CompareWindow::CompareWindow(const protocol::FrameComparison& comparison, Source source,
-                             QWidget* parent)
+                             QWidget* parent, const QString& fileName)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CompareWindow"));
-    setWindowTitle(msg::rs(msg::rsvgtitel));
+    setWindowTitle(fileName.isEmpty() ? msg::rs(msg::rsvgtitel)
+                                      : msg::rs(msg::rsvgtitel) + QStringLiteral(" – ")
+                                            + QFileInfo(fileName).fileName());
     setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(this);
 
@@ -55,6 +59,8 @@ CompareWindow::CompareWindow(const protocol::FrameComparison& comparison, Source
         {msg::rs(msg::rsvgspalteseite), msg::rs(msg::rsvgspalteeinstellung),
          msg::rs(source == Source::Device ? msg::rsvgspaltegeraet : msg::rsvgspaltedatei),
          msg::rs(msg::rsvgspaltefenster)});
+    if (!fileName.isEmpty())
+        TableUnterschiede->horizontalHeaderItem(2)->setToolTip(QDir::toNativeSeparators(fileName));
     TableUnterschiede->verticalHeader()->hide();
     TableUnterschiede->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TableUnterschiede->setSelectionBehavior(QAbstractItemView::SelectRows);

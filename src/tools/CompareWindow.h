@@ -21,8 +21,10 @@ public:
     // file is opened and saved through the menu "Datei".
     enum class Source { Device, File };
 
+    // `fileName` names the file compared with: in the title, and whole in the tool tip of
+    // its column.
     CompareWindow(const protocol::FrameComparison& comparison, Source source,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, const QString& fileName = QString());
 
     std::function<void()> onTakeFromDevice;  // "Vom Gerät übernehmen"
     std::function<void()> onWriteToDevice;   // "In das Gerät schreiben"
