@@ -31,45 +31,42 @@ QLabel* makeLargeLabel(QWidget* parent, const char* name, const QString& text,
     return label;
 }
 
-// "Polling on": a white arrow on a green disc, drawn here so that it looks the same on
-// every platform; drawn at twice the size as well for high-density screens.
-QPixmap pollingPicture(int size)
+// A disc with a white symbol, the button's pictures, drawn here so that they look the same
+// on every platform; drawn at twice the size as well for high-density screens.
+QPixmap discPicture(int size, QColor rim, QColor fill, const QPainterPath& symbol)
 {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / qreal(kPictureSize), size / qreal(kPictureSize));
-    painter.setPen(QPen(QColor(0x1B, 0x5E, 0x20), 1.0));
-    painter.setBrush(QColor(0x2E, 0x9D, 0x3A));
+    painter.setPen(QPen(rim, 1.0));
+    painter.setBrush(fill);
     painter.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(symbol);
+    return picture;
+}
+
+// "Polling on": a white arrow on a green disc.
+QPixmap pollingPicture(int size)
+{
     QPainterPath arrow;
     arrow.moveTo(9.5, 7);
     arrow.lineTo(17.5, 12);
     arrow.lineTo(9.5, 17);
     arrow.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPath(arrow);
-    return picture;
+    return discPicture(size, QColor(0x1B, 0x5E, 0x20), QColor(0x2E, 0x9D, 0x3A), arrow);
 }
 
 // "Polling off": two white bars on a grey disc.
 QPixmap stoppedPicture(int size)
 {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / qreal(kPictureSize), size / qreal(kPictureSize));
-    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.0));
-    painter.setBrush(QColor(0x8A, 0x8A, 0x8A));
-    painter.drawEllipse(QRectF(1.5, 1.5, 21, 21));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(8, 7, 3, 10));
-    painter.drawRect(QRectF(13, 7, 3, 10));
-    return picture;
+    QPainterPath bars;
+    bars.addRect(QRectF(8, 7, 3, 10));
+    bars.addRect(QRectF(13, 7, 3, 10));
+    return discPicture(size, QColor(0x50, 0x50, 0x50), QColor(0x8A, 0x8A, 0x8A), bars);
 }
 
 QIcon iconOf(QPixmap (*picture)(int))
