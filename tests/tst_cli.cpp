@@ -6,6 +6,7 @@
 #include "FrameBytes.h"
 #include "SampleSettings.h"
 #include "TraceFile.h"
+#include "VanishingFolder.h"
 #include "CliRun.h"
 #include "ConfigFileHelpers.h"
 #include "FullDisk.h"
@@ -225,23 +226,22 @@ void TestCli::aRecordingWhoseFolderVanishesIsSaidOnceAndEnds()
 #ifdef Q_OS_WIN
     QSKIP("an open file's folder cannot be removed on Windows");
 #endif
-    QTemporaryDir base;
-    const QString folder = base.filePath(QStringLiteral("D"));
-    QVERIFY(QDir().mkpath(folder));
+    VanishingFolder folder;
+    QVERIFY(folder.made());
     QProcess process;
-    process.start(QStringLiteral(KORVAX_CLI),
-                  {"--simulate", "monitor", "--csv", folder + "/m.csv", "--trace", folder + "/t.txt"});
+    process.start(QStringLiteral(KORVAX_CLI), {"--simulate", "monitor", "--csv", folder.filePath("m.csv"),
+                                               "--trace", folder.filePath("t.txt")});
     QVERIFY(process.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
-    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(folder.remove());
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 5);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     const QString gone = QStringLiteral("No such file or directory");
     QCOMPARE(err.count(QStringLiteral("Die Aufzeichnung wurde beendet, die Datei %1/m.csv kann "
-                                      "nicht geschrieben werden: %2").arg(folder, gone)), 1);
+                                      "nicht geschrieben werden: %2").arg(folder.path(), gone)), 1);
     QCOMPARE(err.count(QStringLiteral("Der Mitschnitt wurde beendet, die Datei %1/t.txt kann nicht "
-                                      "geschrieben werden: %2").arg(folder, gone)), 1);
+                                      "geschrieben werden: %2").arg(folder.path(), gone)), 1);
 }
 
 void TestCli::linksNoGuiLibrary()

@@ -10,6 +10,7 @@
 #include "hid/CommTrace.h"
 #include "protocol/HexDump.h"
 #include "sim/SimulatedTransmitter.h"
+#include "VanishingFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,17 +128,16 @@ void TestCommTrace::aVanishedFolderEndsTheTrace()
 #ifdef Q_OS_WIN
     QSKIP("an open file's folder cannot be removed on Windows");
 #endif
-    QTemporaryDir base;
-    const QString folder = base.filePath(QStringLiteral("D"));
-    QVERIFY(QDir().mkpath(folder));
+    VanishingFolder folder;
+    QVERIFY(folder.made());
     QString error;
     QStringList told;
-    const auto trace = hid::CommTrace::open(folder + QStringLiteral("/t.txt"), &error,
+    const auto trace = hid::CommTrace::open(folder.filePath(QStringLiteral("t.txt")), &error,
                                             [&](const QString& why) { told << why; });
     QVERIFY2(trace, qPrintable(error));
     trace->record(hid::CommTrace::Direction::Written, kReport, sizeof kReport);
     QVERIFY(!trace->failed());
-    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(folder.remove());
     for (int i = 0; i < 3; ++i)
         trace->record(hid::CommTrace::Direction::Received, kReport, sizeof kReport);
     QVERIFY(trace->failed());

@@ -3,6 +3,7 @@
 // read back as a spreadsheet would.
 
 #include "FullDisk.h"
+#include "VanishingFolder.h"
 #include "app/NumberFormat.h"
 #include "view/ChartTicks.h"
 #include "view/TrendCsv.h"
@@ -490,15 +491,14 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("an open file's folder cannot be removed on Windows");
 #endif
-        QTemporaryDir base;
-        const QString folder = base.filePath(QStringLiteral("D"));
-        QVERIFY(QDir().mkpath(folder));
+        VanishingFolder folder;
+        QVERIFY(folder.made());
         QString error;
-        auto recorder = view::CsvRecorder::create(folder + QStringLiteral("/m.csv"), &error);
+        auto recorder = view::CsvRecorder::create(folder.filePath(QStringLiteral("m.csv")), &error);
         QVERIFY2(recorder, qPrintable(error));
         const QDateTime start(QDate(2026, 5, 4), QTime(10, 0), QTimeZone(3600));
         QVERIFY(recorder->writeLine(view::csvRow(start, protocol::LiveValues{})));
-        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(folder.remove());
         QVERIFY(!recorder->writeLine(view::csvRow(start.addSecs(1), protocol::LiveValues{})));
         QCOMPARE(recorder->error(), QStringLiteral("No such file or directory"));
         QVERIFY(!recorder->writeLine(view::csvRow(start.addSecs(2), protocol::LiveValues{})));
