@@ -312,16 +312,19 @@ void TestLocalisation::problemsOfACatalogueAreLogged()
     QCOMPARE(tabText(window.form, "PageControl1", 2), QStringLiteral("Relay"));
 }
 
-// A catalogue translates a button, a tab and a menu with a page of text each: they are
-// shortened with "…" and say the whole text as a tool tip; the window stays on the screen.
+// A catalogue translates a button, every tab and a menu with a page of text each: they are
+// shortened with "…" and say the whole text as a tool tip; the window stays on the screen
+// (seven tabs side by side, each as wide as a long caption may be, are wider than it).
 // Back in German every text and tool tip is as it was.
 void TestLocalisation::aPageLongTranslationStaysInTheWindow()
 {
     const QString page = QStringLiteral("Drucken und noch mehr Text ").repeated(800);
     const QString path = resources_.filePath("languages/anlage.zz.po");
-    writeFile(path, QStringLiteral("msgid \"Drucken\"\nmsgstr \"%1\"\n\n"
-                                   "msgid \"Einstellungen\"\nmsgstr \"%1\"\n\n"
-                                   "msgid \"Datei\"\nmsgstr \"%1\"\n").arg(page).toUtf8());
+    QString catalogue;
+    for (const char* german : {"Drucken", "Datei", "Einstellungen", "LEDs", "Relais",
+                               "Akustischer Signalgeber", "Analogausgang", "Live", "Verlauf"})
+        catalogue += QStringLiteral("msgid \"%1\"\nmsgstr \"%2\"\n\n").arg(QLatin1String(german), page);
+    writeFile(path, catalogue.toUtf8());
     const auto removed = qScopeGuard([&] { QFile::remove(path); });
     Window window;
     window.form.show();
@@ -341,8 +344,10 @@ void TestLocalisation::aPageLongTranslationStaysInTheWindow()
     QVERIFY2(drucken->text().endsWith(QChar(0x2026)) && drucken->text().size() < 100, qPrintable(drucken->text()));
     QCOMPARE(drucken->toolTip(), page);
     QVERIFY2(drucken->width() < widest + 100, qPrintable(QString::number(drucken->width())));
-    QVERIFY(tabs->tabText(0).endsWith(QChar(0x2026)));
-    QCOMPARE(tabs->tabToolTip(0), page);
+    for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY(tabs->tabText(i).endsWith(QChar(0x2026)));
+        QCOMPARE(tabs->tabToolTip(i), page);
+    }
     QVERIFY(datei->text().endsWith(QChar(0x2026)));
     // As wide as in German, or the screen where it has more room.
     const int screen = window.form.screen()->availableGeometry().width();

@@ -2,11 +2,15 @@
 
 #include "app/Localisation.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
+#include <QScreen>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
@@ -34,17 +38,6 @@ bool wraps(QObject& object)
                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())));
 }
 
-QString shortened(const QString& text, const QFont& font, int widestChars)
-{
-    const QFontMetrics metrics(font);
-    const int widest = metrics.averageCharWidth() * widestChars;
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.size() > widestChars / 4 && metrics.horizontalAdvance(line) > widest)
-            line = metrics.elidedText(line, Qt::ElideRight, widest);
-    return lines.join(QLatin1Char('\n'));
-}
-
 void giveWholeText(QObject& object, const QByteArray& slot, const QString& whole)
 {
     if (auto* tabs = qobject_cast<QTabWidget*>(&object)) {
@@ -60,25 +53,71 @@ void giveWholeText(QObject& object, const QByteArray& slot, const QString& whole
     }
 }
 
-}  // namespace
-
-void boundTexts(QWidget& window)
+// A line wider than widestChars is cut to widestChars / tighter.
+QString shortened(const QString& text, const QFont& font, int widestChars, int tighter)
 {
-    lang::Localisation::visitTexts(window, [](QObject& object, const QByteArray& slot,
-                                              const QString& current) {
+    const QFontMetrics metrics(font);
+    const int widest = metrics.averageCharWidth() * widestChars;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.size() > widestChars / 4 && metrics.horizontalAdvance(line) > widest)
+            line = metrics.elidedText(line, Qt::ElideRight, widest / tighter);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Returns whether a text was shortened.
+bool boundTextsTighter(QWidget& window, int tighter)
+{
+    bool any = false;
+    lang::Localisation::visitTexts(window, [&](QObject& object, const QByteArray& slot,
+                                               const QString& current) {
         if (slot == "tip" || (slot == "title" && object.isWidgetType()
                               && static_cast<QWidget&>(object).isWindow())
             || wraps(object))
             return current;
         const int widest = qobject_cast<QLabel*>(&object) ? kWidestLabelChars : kWidestCaptionChars;
-        const QString shown = shortened(current, fontOf(object), widest);
+        const QString shown = shortened(current, fontOf(object), widest, tighter);
         if (shown == current)
             return current;
+        any = true;
         object.setProperty(kShortened + slot, shown);
         object.setProperty(kWhole + slot, current);
         giveWholeText(object, slot, current);
         return shown;
     });
+    return any;
+}
+
+int minimumWidth(QWidget& window)
+{
+    // Some widgets (a tab widget among them) pass a changed size on through a posted request.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLayout* layout = window.layout();
+    if (!layout)
+        return window.minimumSizeHint().width();
+    layout->activate();
+    return layout->totalMinimumSize().width();
+}
+
+}  // namespace
+
+void boundTexts(QWidget& window)
+{
+    // Where the shortened texts together still make the window wider than its screen (a
+    // small screen, a wide font, several long texts side by side), they are cut tighter.
+    // Texts within the usual width stay whole.
+    const QScreen* screen = window.isWindow() ? window.screen() : nullptr;
+    const int room = screen ? screen->availableGeometry().width() : 0;
+    for (int tighter = 1;; tighter *= 2) {
+        const bool shortenedAny = boundTextsTighter(window, tighter);
+        if (!shortenedAny || !screen || tighter >= 4 || minimumWidth(window) <= room)
+            break;
+        restoreBoundTexts(window);
+    }
+    // Growing for the longer texts has made the window wider than its screen: back within it.
+    if (screen && window.width() > room)
+        window.resize(std::max(room, minimumWidth(window)), window.height());
 }
 
 void restoreBoundTexts(QWidget& window)
