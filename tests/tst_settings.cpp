@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include <memory>
 
@@ -322,23 +323,43 @@ private slots:
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("range");
-        QTest::addColumn<QString>("keys");  // "#" is the keypad's decimal key
+        QTest::addColumn<QString>("keys");  // "#" is the keypad's decimal key, "<" Backspace
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("45.5 on 500µS") << "FloatSpinEdit_r_min" << 8 << "45.5" << 45.5 << "45,5";
-        QTest::newRow("45,5 on 500µS") << "FloatSpinEdit_r_min" << 8 << "45,5" << 45.5 << "45,5";
-        QTest::newRow("keypad 45#5") << "FloatSpinEdit_r_min" << 8 << "45#5" << 45.5 << "45,5";
-        QTest::newRow("-1.5 trim") << "FSE_ZK" << 5 << "-1.5" << -1.5 << "-1,5";
-        QTest::newRow("2.5 linear") << "SE_TK_LIN" << 5 << "2.5" << 2.5 << "2,5";
-        QTest::newRow("2.55 on 10µS") << "FloatSpinEdit_g_max" << 13 << "2.55" << 2.55 << "2,55";
-        // Whole numbers refuse both separators; the digits after one follow on.
-        QTest::newRow("4500,5 on 5.000µS") << "FloatSpinEdit_r_min" << 5 << "4500,5" << 4500.0
-                                           << "4500";
-        QTest::newRow("4500.5 on 5.000µS") << "FloatSpinEdit_r_min" << 5 << "4500.5" << 4500.0
-                                           << "4500";
-        QTest::newRow("2.5 on 5.000µS") << "FloatSpinEdit_g_max" << 5 << "2.5" << 25.0 << "25";
-        QTest::newRow("frequency 1.000") << "SpinEditFreq1" << 5 << "1.000" << 1000.0 << "1000";
-        QTest::newRow("frequency 12,5") << "SpinEditFreq1" << 5 << "12,5" << 125.0 << "125";
+        QTest::addColumn<QString>("refusal");  // the tool tip a refused key shows, if any
+        const QString whole0to4990 = QStringLiteral("Erlaubt sind ganze Zahlen von 0 bis 4990.");
+        QTest::newRow("45.5 on 500µS") << "FloatSpinEdit_r_min" << 8 << "45.5" << 45.5 << "45,5" << "";
+        QTest::newRow("45,5 on 500µS") << "FloatSpinEdit_r_min" << 8 << "45,5" << 45.5 << "45,5" << "";
+        QTest::newRow("keypad 45#5") << "FloatSpinEdit_r_min" << 8 << "45#5" << 45.5 << "45,5" << "";
+        QTest::newRow("-1.5 trim") << "FSE_ZK" << 5 << "-1.5" << -1.5 << "-1,5" << "";
+        QTest::newRow("2.5 linear") << "SE_TK_LIN" << 5 << "2.5" << 2.5 << "2,5" << "";
+        QTest::newRow("2.55 on 10µS") << "FloatSpinEdit_g_max" << 13 << "2.55" << 2.55 << "2,55" << "";
+        // Whole numbers refuse both separators with a word; what follows is typed on, and a
+        // number beyond the maximum becomes the maximum.
+        QTest::newRow("4500,5 on 5.000µS") << "FloatSpinEdit_r_min" << 5 << "4500,5" << 4990.0
+                                           << "4990" << whole0to4990;
+        QTest::newRow("4500.5 on 5.000µS") << "FloatSpinEdit_r_min" << 5 << "4500.5" << 4990.0
+                                           << "4990" << whole0to4990;
+        QTest::newRow("2.5 on 5.000µS") << "FloatSpinEdit_g_max" << 5 << "2.5" << 25.0 << "25"
+                                        << "Erlaubt sind ganze Zahlen von 10 bis 5000.";
+        QTest::newRow("frequency 1.000") << "SpinEditFreq1" << 5 << "1.000" << 1000.0 << "1000"
+                                         << "Erlaubt sind ganze Zahlen von 3 bis 6553.";
+        QTest::newRow("frequency 12,5") << "SpinEditFreq1" << 5 << "12,5" << 125.0 << "125"
+                                        << "Erlaubt sind ganze Zahlen von 3 bis 6553.";
+        QTest::newRow("too many places") << "SE_TK_LIN" << 5 << "2.55" << 2.5 << "2,5"
+                                         << "Erlaubt sind Zahlen von 0,0 bis 6,0, Stellen nach dem "
+                                            "Komma: höchstens 1.";
+        QTest::newRow("letters") << "FloatSpinEdit_r_min" << 8 << "4x5" << 45.0 << "45,0"
+                                 << "Erlaubt sind Zahlen von 0,0 bis 499,0, Stellen nach dem "
+                                    "Komma: höchstens 1.";
+        // Beyond the maximum: the maximum, shown so.
+        QTest::newRow("9999 into rot bis") << "FloatSpinEdit_r_max" << 5 << "9999" << 5000.0
+                                           << "5000" << "";
+        QTest::newRow("99 into TK-Lin") << "SE_TK_LIN" << 5 << "99" << 6.0 << "6,0" << "";
+        QTest::newRow("frequency 9999") << "SpinEditFreq1" << 5 << "9999" << 6553.0 << "6553" << "";
+        // Emptied: the value it had.
+        QTest::newRow("emptied point") << "FloatSpinEdit_g_max" << 5 << "<" << 3000.0 << "3000" << "";
+        QTest::newRow("emptied trim") << "FSE_ZK" << 5 << "<" << 0.0 << "0,0" << "";
     }
 
     // Typed as the operator types: select everything, the keys, Enter.
@@ -349,17 +370,24 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(double, value);
         QFETCH(QString, shown);
+        QFETCH(QString, refusal);
         Window w;
         w.pages.CB_Messbereich->setCurrentIndex(range);
         auto* box = w.child<QAbstractSpinBox>(qPrintable(edit));
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QToolTip::hideText();
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         for (const QChar key : keys) {
             if (key == QLatin1Char('#'))
                 QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
+            else if (key == QLatin1Char('<'))
+                QTest::keyClick(box, Qt::Key_Backspace);
             else
                 QTest::keyClick(box, key.toLatin1());
         }
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), refusal);
         QTest::keyClick(box, Qt::Key_Return);
 
         QCOMPARE(box->text(), shown);

@@ -11,9 +11,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 
 #include <memory>
@@ -34,6 +41,16 @@ const char* const kSwitchPointControls[] = {
     "Label10", "FloatSpinEdit_relais_min", "eLabel7", "Label11", "FloatSpinEdit_relais_max",
     "eLabel8", "CB_Relais_Invert", "Label14", "edit_relais_verz_ein", "Label15",
     "edit_relais_verz_aus", "Label24", "Label25"};
+
+enum class PasteRoute { Shortcut, ContextMenu, Drop };
+
+const QString kDelayLimits = QStringLiteral("Erlaubt sind ganze Zahlen von 0 bis 250.");
+
+// The tool tip the operator sees, if any.
+QString shownTip()
+{
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
 
 bool pollingOn(Window& w)
 {
@@ -303,21 +320,22 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("refused");  // with the beep and the tool tip of the limits
 
         const int none = Qt::NoModifier;
-        QTest::newRow("3 into 25") << "edit_relais_verz_ein" << "25" << false << int(Qt::Key_3) << none << "25";
-        QTest::newRow("0 into 25") << "edit_relais_verz_ein" << "25" << false << int(Qt::Key_0) << none << "250";
-        QTest::newRow("1 before 99 (reads 991)") << "edit_piezo_verz_ein" << "99" << true << int(Qt::Key_1) << none << "99";
-        QTest::newRow("2 before 5") << "edit_piezo_verz_ein" << "5" << true << int(Qt::Key_2) << none << "25";
-        QTest::newRow("comma") << "edit_relais_verz_aus" << "12" << false << int(Qt::Key_Comma) << none << "12";
-        QTest::newRow("point") << "edit_relais_verz_aus" << "12" << false << int(Qt::Key_Period) << none << "12";
-        QTest::newRow("keypad decimal key") << "edit_piezo_verz_aus" << "12" << false << int(Qt::Key_Period) << int(Qt::KeypadModifier) << "12";
-        QTest::newRow("keypad digit") << "edit_piezo_verz_aus" << "12" << false << int(Qt::Key_5) << int(Qt::KeypadModifier) << "125";
-        QTest::newRow("letter") << "edit_piezo_verz_aus" << "1" << false << int(Qt::Key_X) << none << "1";
-        QTest::newRow("backspace in empty") << "edit_relais_verz_ein" << "" << false << int(Qt::Key_Backspace) << none << "";
-        QTest::newRow("backspace in 300 (from a file)") << "edit_relais_verz_ein" << "300" << false << int(Qt::Key_Backspace) << none << "300";
-        QTest::newRow("backspace in 250") << "edit_relais_verz_aus" << "250" << false << int(Qt::Key_Backspace) << none << "25";
-        QTest::newRow("Delete is no typed character") << "edit_piezo_verz_ein" << "300" << true << int(Qt::Key_Delete) << none << "00";
+        QTest::newRow("3 into 25") << "edit_relais_verz_ein" << "25" << false << int(Qt::Key_3) << none << "25" << true;
+        QTest::newRow("0 into 25") << "edit_relais_verz_ein" << "25" << false << int(Qt::Key_0) << none << "250" << false;
+        QTest::newRow("1 before 99 (reads 991)") << "edit_piezo_verz_ein" << "99" << true << int(Qt::Key_1) << none << "99" << true;
+        QTest::newRow("2 before 5") << "edit_piezo_verz_ein" << "5" << true << int(Qt::Key_2) << none << "25" << false;
+        QTest::newRow("comma") << "edit_relais_verz_aus" << "12" << false << int(Qt::Key_Comma) << none << "12" << true;
+        QTest::newRow("point") << "edit_relais_verz_aus" << "12" << false << int(Qt::Key_Period) << none << "12" << true;
+        QTest::newRow("keypad decimal key") << "edit_piezo_verz_aus" << "12" << false << int(Qt::Key_Period) << int(Qt::KeypadModifier) << "12" << true;
+        QTest::newRow("keypad digit") << "edit_piezo_verz_aus" << "12" << false << int(Qt::Key_5) << int(Qt::KeypadModifier) << "125" << false;
+        QTest::newRow("letter") << "edit_piezo_verz_aus" << "1" << false << int(Qt::Key_X) << none << "1" << true;
+        QTest::newRow("backspace in empty") << "edit_relais_verz_ein" << "" << false << int(Qt::Key_Backspace) << none << "" << false;
+        QTest::newRow("backspace in 300 (from a file)") << "edit_relais_verz_ein" << "300" << false << int(Qt::Key_Backspace) << none << "300" << true;
+        QTest::newRow("backspace in 250") << "edit_relais_verz_aus" << "250" << false << int(Qt::Key_Backspace) << none << "25" << false;
+        QTest::newRow("Delete is no typed character") << "edit_piezo_verz_ein" << "300" << true << int(Qt::Key_Delete) << none << "00" << false;
     }
 
     // Real key events on the four delay fields. Every keystroke sets the change mark,
@@ -330,6 +348,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, result);
+        QFETCH(bool, refused);
 
         Window w;
         QVERIFY(w.showActive());
@@ -339,12 +358,102 @@ private slots:
         edit->setFocus(Qt::MouseFocusReason);
         edit->setCursorPosition(caretHome ? 0 : int(start.size()));
         w.forget();
+        QToolTip::hideText();
 
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(edit->text(), result);
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
         QVERIFY(result != start ? pollingOff(w) : pollingOn(w));
+        QCOMPARE(shownTip(), refused ? kDelayLimits : QString());
+    }
+
+    void pastes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("selectFrom");  // -1: no selection, the caret at the end
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QString>("result");
+        const int shortcut = int(PasteRoute::Shortcut);
+        const int menu = int(PasteRoute::ContextMenu);
+        const int drop = int(PasteRoute::Drop);
+        QTest::newRow("digits by Ctrl+V") << "1" << -1 << "20" << shortcut << "120";
+        QTest::newRow("999x by Ctrl+V") << "" << -1 << "999x" << shortcut << "";
+        QTest::newRow("999 by Ctrl+V") << "" << -1 << "999" << shortcut << "";
+        QTest::newRow("over a selection") << "200" << 0 << "25" << shortcut << "25";
+        QTest::newRow("a copied cell with its line end") << "" << -1 << "42\n" << shortcut << "42";
+        QTest::newRow("a decimal by Ctrl+V") << "" << -1 << "4,5" << shortcut << "";
+        QTest::newRow("999x from the menu") << "7" << -1 << "999x" << menu << "7";
+        QTest::newRow("digits from the menu") << "7" << -1 << "5" << menu << "75";
+        QTest::newRow("999x dropped") << "7" << -1 << "999x" << drop << "7";
+        QTest::newRow("digits dropped") << "" << -1 << "250" << drop << "250";
+    }
+
+    // A paste or a drop passes the rule of the keystrokes: digits only, at most 250; what
+    // it cannot take is refused with the tool tip of the limits.
+    void pastes()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, selectFrom);
+        QFETCH(QString, pasted);
+        QFETCH(int, route);
+        QFETCH(QString, result);
+
+        Window w;
+        QVERIFY(w.showActive());
+        auto* edit = w.child<QLineEdit>("edit_relais_verz_aus");
+        w.clickTabOf(edit);
+        edit->setText(start);
+        edit->setFocus(Qt::MouseFocusReason);
+        if (selectFrom >= 0)
+            edit->setSelection(selectFrom, int(start.size()) - selectFrom);
+        else
+            edit->setCursorPosition(int(start.size()));
+        QToolTip::hideText();
+        QGuiApplication::clipboard()->setText(pasted);
+
+        switch (PasteRoute(route)) {
+        case PasteRoute::Shortcut:
+            QTest::keySequence(edit, QKeySequence(QKeySequence::Paste));
+            break;
+        case PasteRoute::ContextMenu: {
+            bool chosen = false;
+            QTimer::singleShot(0, edit, [&] {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                for (QAction* action : popup->actions())
+                    if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                        QTest::mouseClick(popup, Qt::LeftButton, {},
+                                          popup->actionGeometry(action).center());
+                        chosen = true;
+                    }
+                if (!chosen)
+                    popup->close();
+            });
+            const QPoint at = edit->rect().center();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+            QApplication::sendEvent(edit, &click);
+            QVERIFY(chosen);
+            break;
+        }
+        case PasteRoute::Drop: {
+            QMimeData data;
+            data.setText(pasted);
+            const QPoint at(edit->width() - 2, edit->height() / 2);
+            // As a drag brings it: entering makes the field the drop's target.
+            QDragEnterEvent entered(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &entered);
+            QVERIFY(entered.isAccepted());
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &dropped);
+            break;
+        }
+        }
+
+        QCOMPARE(edit->text(), result);
+        const bool refused = pasted.trimmed() != QStringLiteral("") && result == start;
+        QCOMPARE(shownTip(), refused ? kDelayLimits : QString());
     }
 
     void relayFunction_data()

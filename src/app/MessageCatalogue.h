@@ -74,6 +74,9 @@ KORVAX_MESSAGE(rsmessbereichdatei, "Messbereich %1 aus der Datei ist ungültig, 
 KORVAX_MESSAGE(rsunbekanntesargument, "Unbekanntes Startargument wird ignoriert: ")
 KORVAX_MESSAGE(rsmessbereichunbekannt, "Messbereich: unbekannter Index ")
 KORVAX_MESSAGE(rsmesswerteverworfen, "Messwerte werden nicht angezeigt: ")
+// What a number field takes, said when it refuses a key, a paste or a drop.
+KORVAX_MESSAGE(rseingabeganzzahl, "Erlaubt sind ganze Zahlen von %1 bis %2.")
+KORVAX_MESSAGE(rseingabezahl, "Erlaubt sind Zahlen von %1 bis %2, Stellen nach dem Komma: höchstens %3.")
 // Reports: a missing template, a template or an export that cannot be written.
 KORVAX_MESSAGE(rsberichtfehlt, "Die Berichtsvorlage wurde nicht gefunden: ")
 KORVAX_MESSAGE(rsberichtnichtgespeichert, "Die Berichtsvorlage konnte nicht gespeichert werden: ")

@@ -1,8 +1,12 @@
 #include "config/FloatSpinEdit.h"
 
 #include "app/NumberFormat.h"
+#include "config/InputRefusal.h"
 
 #include <QLineEdit>
+
+#include <functional>
+#include <optional>
 
 namespace config {
 
@@ -18,6 +22,53 @@ void useProgramFormat(QAbstractSpinBox& edit)
     edit.setGroupSeparatorShown(false);
     // A typed value beyond a limit becomes the limit rather than the previous value.
     edit.setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+// A refused key, paste or drop says what the edit takes.
+void sayWhatIsRefused(QAbstractSpinBox& edit, QLineEdit& line, std::function<QString()> allowed)
+{
+    QObject::connect(&line, &QLineEdit::inputRejected, &edit,
+                     [&edit, allowed = std::move(allowed)] { refuseInput(edit, allowed()); });
+}
+
+// The number an entry holds when it is a number of the edit's form, whatever its limits.
+std::optional<double> enteredNumber(const QAbstractSpinBox& edit, const QString& input, int decimals)
+{
+    const QString comma = edit.locale().decimalPoint();
+    const qsizetype commaAt = input.indexOf(comma);
+    if (commaAt >= 0 && (decimals == 0 || input.size() - commaAt - 1 > decimals))
+        return std::nullopt;
+    for (qsizetype i = 0; i < input.size(); ++i)
+        if (!input.at(i).isDigit() && i != commaAt && !(i == 0 && input.at(i) == QLatin1Char('-')))
+            return std::nullopt;
+    bool ok = false;
+    const double value = edit.locale().toDouble(input, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// Beyond the maximum is a number the operator may type on: leaving the edit makes it the
+// maximum (fixupEntry). Other entries Qt refuses stay refused.
+QValidator::State allowBeyondMaximum(QValidator::State state, const QAbstractSpinBox& edit,
+                                     const QString& input, int decimals, double maximum)
+{
+    if (state != QValidator::Invalid)
+        return state;
+    const std::optional<double> value = enteredNumber(edit, input, decimals);
+    return value && *value > maximum ? QValidator::Intermediate : state;
+}
+
+// The entry an edit is left with: a number beyond a limit becomes the limit, anything
+// else that is not a number the value it replaced. `text` gives a value as the edit shows it.
+void fixupEntry(const QAbstractSpinBox& edit, QString& input, int decimals, double minimum,
+                double maximum, double value, const std::function<QString(double)>& text)
+{
+    const std::optional<double> entered = enteredNumber(edit, input.trimmed(), decimals);
+    if (!entered)
+        input = text(value);
+    else if (*entered > maximum)
+        input = text(maximum);
+    else if (*entered < minimum)
+        input = text(minimum);
 }
 
 }  // namespace
@@ -36,6 +87,9 @@ FloatSpinEdit::FloatSpinEdit(const char* name, double minimum, double maximum, d
             [this](double shown) { loaded_.shownChanged(shown); });
     // Whatever the operator types is taken as shown.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { loaded_.forget(); });
+    sayWhatIsRefused(*this, *lineEdit(), [this] {
+        return allowedNumbers(textFromValue(this->minimum()), textFromValue(this->maximum()), decimals());
+    });
 }
 
 void FloatSpinEdit::loadValue(double value)
@@ -59,7 +113,14 @@ QValidator::State FloatSpinEdit::validate(QString& input, int& position) const
     // Without decimals this is a whole-number edit.
     if (decimals() == 0 && input.contains(comma))
         return QValidator::Invalid;
-    return QDoubleSpinBox::validate(input, position);
+    return allowBeyondMaximum(QDoubleSpinBox::validate(input, position), *this, input,
+                              decimals(), maximum());
+}
+
+void FloatSpinEdit::fixup(QString& input) const
+{
+    fixupEntry(*this, input, decimals(), minimum(), maximum(), value(),
+               [this](double v) { return textFromValue(v); });
 }
 
 void FloatSpinEdit::stepBy(int steps)
@@ -76,13 +137,22 @@ WholeSpinEdit::WholeSpinEdit(const char* name, int minimum, int maximum, int val
     useProgramFormat(*this);
     setRange(minimum, maximum);
     setValue(value);
+    sayWhatIsRefused(*this, *lineEdit(), [this] {
+        return allowedNumbers(textFromValue(this->minimum()), textFromValue(this->maximum()), 0);
+    });
 }
 
 QValidator::State WholeSpinEdit::validate(QString& input, int& position) const
 {
     if (input.contains(QLatin1Char('.')) || input.contains(QLatin1Char(',')))
         return QValidator::Invalid;
-    return QSpinBox::validate(input, position);
+    return allowBeyondMaximum(QSpinBox::validate(input, position), *this, input, 0, maximum());
+}
+
+void WholeSpinEdit::fixup(QString& input) const
+{
+    fixupEntry(*this, input, 0, minimum(), maximum(), value(),
+               [this](double v) { return textFromValue(qRound(v)); });
 }
 
 }  // namespace config

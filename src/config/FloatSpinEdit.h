@@ -10,6 +10,10 @@
 // a real-number edit, and a whole-number edit (a spin edit without decimals too) refuses
 // both. None ever reads a separator as grouping, which would multiply the number by ten
 // or a thousand.
+//
+// What cannot be taken is said: a refused key, paste or drop beeps and shows the allowed
+// form and limits. A number beyond a limit may be typed and becomes that limit when the
+// edit is left; an empty or unreadable entry gets the value back that it replaced.
 
 #include "config/LoadedValue.h"
 
@@ -39,6 +43,7 @@ public:
 
 protected:
     QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
     void stepBy(int steps) override;
 
 private:
@@ -54,6 +59,7 @@ public:
 
 protected:
     QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
 };
 
 }  // namespace config

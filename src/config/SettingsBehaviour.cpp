@@ -2,7 +2,9 @@
 
 #include "config/ApplyMeasuringRange.h"
 #include "config/FloatSpinEdit.h"
+#include "config/InputRefusal.h"
 #include "config/MeasuringRange.h"
+#include "config/PastedNumbers.h"
 #include "config/SettingsPages.h"
 #include "config/SettingsRules.h"
 
@@ -27,7 +29,7 @@ constexpr int kDelayMaximum = 250;
 
 // The character a key press types into a field, as the keystroke filter sees it. Shortcuts
 // (Ctrl+V and the like), the Delete key and focus keys type none: they change the field,
-// if at all, without passing the filter, like pasting from the context menu.
+// if at all, without passing the filter (a paste passes filterPaste's rule instead).
 std::optional<QChar> typedCharacter(const QKeyEvent& event)
 {
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
@@ -140,6 +142,10 @@ bool SettingsBehaviour::eventFilter(QObject* watched, QEvent* event)
                 (this->*handler)();
         return false;
     }
+    for (QLineEdit* delay : {p.edit_relais_verz_ein, p.edit_relais_verz_aus,
+                             p.edit_piezo_verz_ein, p.edit_piezo_verz_aus})
+        if (delay == watched && filterPaste(*delay, *event, kDelayMaximum))
+            return true;
     if (event->type() == QEvent::KeyPress) {
         const std::pair<QObject*, void (B::*)(QChar&)> keyPresses[] = {
             {p.edit_relais_verz_ein, &B::edit_relais_verz_einKeyPress},
@@ -155,8 +161,12 @@ bool SettingsBehaviour::eventFilter(QObject* watched, QEvent* event)
                 return false;
             QChar key = *typed;
             (this->*handler)(key);
-            if (key.isNull())
-                return true;  // discarded
+            if (key.isNull()) {  // discarded
+                auto* edit = static_cast<QLineEdit*>(watched);
+                if (*typed != kBackspace || !edit->text().isEmpty())
+                    refuseWholeNumber(*edit, kDelayMaximum);
+                return true;
+            }
             if (key != *typed) {
                 static_cast<QLineEdit*>(watched)->insert(QString(key));
                 return true;
