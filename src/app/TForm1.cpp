@@ -94,8 +94,15 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     column->setSpacing(0);
     setCentralWidget(central);
     buildPages();
-    column->addWidget(PageControl1);
-    column->addWidget(PageControl2, 1);
+    // The settings and the graphs scroll where the screen is too low for them; the buttons
+    // and the status bar stay in sight.
+    auto* settings = new QWidget;
+    auto* settingsColumn = new QVBoxLayout(settings);
+    settingsColumn->setContentsMargins(0, 0, 0, 0);
+    settingsColumn->setSpacing(0);
+    settingsColumn->addWidget(PageControl1);
+    settingsColumn->addWidget(PageControl2, 1);
+    column->addWidget(named(new ui::VerticalScrollArea(settings, central), "SettingsArea"), 1);
     buildButtons();
     column->addWidget(GroupBox7);
     buildStatusBar();
@@ -319,6 +326,15 @@ void TForm1::placeOnScreen()
     // The client area is 543 x 722 below the menu bar, wider where the tabs or the buttons
     // of this platform's fonts need it.
     ui::fitAndCentre(*this, QSize(kClientWidth, kClientHeight));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!placedWithFrame_ && frameGeometry().size() != size()) {
+        placedWithFrame_ = true;
+        placeOnScreen();
+    }
 }
 
 void TForm1::setServiceControlsVisible(bool visible)

@@ -176,6 +176,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenu();
@@ -206,6 +207,8 @@ private:
     void sayInStatusLine(const QString& text);
     void setServiceControlsVisible(bool visible);
     void placeOnScreen();
+    // Placed once more when first shown with a frame whose size is known.
+    bool placedWithFrame_ = false;
     // The comparison of `other` with the window's settings, in a window of its own. False
     // (and said) when the window's settings cannot become a frame.
     bool showComparison(const protocol::HidReport& other, bool fromFile,

@@ -1,6 +1,7 @@
 #include "app/TextBounds.h"
 
 #include "app/Localisation.h"
+#include "app/WindowLayout.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QStringList>
@@ -90,14 +90,7 @@ bool boundTextsTighter(QWidget& window, int tighter)
 
 int minimumWidth(QWidget& window)
 {
-    // Some widgets (a tab widget among them) pass a changed size on through a posted request.
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QLayout* layout = window.layout();
-    if (!layout)
-        return window.minimumSizeHint().width();
-    layout->activate();
-    return layout->totalMinimumSize().width();
+    return settledMinimumSize(window).width();
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "app/WindowLayout.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -30,23 +36,91 @@ void setPageShown(QTabWidget& pages, QWidget& page, const QString& title, QWidge
     page.hide();
 }
 
+namespace {
+
+// What the window's frame adds to its size: known once it is shown, estimated before.
+QSize frameExtent(const QWidget& window)
+{
+    const QSize known = window.frameGeometry().size() - window.geometry().size();
+    if (window.isVisible() && (known.width() > 0 || known.height() > 0))
+        return known;
+    const QStyle* style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QSize(2 * border, title + 2 * border);
+}
+
+}  // namespace
+
+QSize settledMinimumSize(QWidget& window)
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLayout* layout = window.layout();
+    if (!layout)
+        return window.minimumSizeHint();
+    layout->activate();
+    return layout->totalMinimumSize();
+}
+
 void fitAndCentre(QMainWindow& window, QSize clientSize)
 {
     const int menuHeight = window.menuBar() ? window.menuBar()->sizeHint().height() : 0;
     QSize size(clientSize.width(), clientSize.height() + menuHeight);
-    if (QLayout* layout = window.layout()) {
-        layout->activate();
-        size = size.expandedTo(layout->totalMinimumSize());
-    }
+    size = size.expandedTo(settledMinimumSize(window));
     const QScreen* screen = window.screen();
+    const QSize frame = frameExtent(window);
     if (screen)
-        size = size.boundedTo(screen->availableGeometry().size());
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
     window.resize(size);
     if (screen) {
-        QRect frame(QPoint(), window.size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
+        QRect outer(QPoint(), window.size() + frame);
+        outer.moveCenter(screen->availableGeometry().center());
+        // Where even the smallest window is larger than the screen, its top left stays on it.
+        const QPoint corner = screen->availableGeometry().topLeft();
+        outer.moveTopLeft(QPoint(std::max(outer.left(), corner.x()), std::max(outer.top(), corner.y())));
+        window.move(outer.topLeft());
     }
+}
+
+VerticalScrollArea::VerticalScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(content);
+    // An active layout passes every change of what it holds on as a request (eventFilter).
+    if (content->layout())
+        content->layout()->activate();
+}
+
+QSize VerticalScrollArea::minimumSizeHint() const
+{
+    const QSize least = QScrollArea::minimumSizeHint();
+    if (!widget())
+        return least;
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return QSize(widget()->minimumSizeHint().expandedTo(widget()->minimumSize()).width() + bar,
+                 least.height());
+}
+
+QSize VerticalScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    return widget()->sizeHint().expandedTo(minimumSizeHint());
+}
+
+bool VerticalScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // What it holds needs another width: so does the area. A hidden widget leaves its
+    // layout inactive, and an inactive layout asks nothing for the next change: activate it.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        if (!widget()->isVisible() && widget()->layout())
+            widget()->layout()->activate();
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 }  // namespace ui

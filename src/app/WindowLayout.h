@@ -1,8 +1,10 @@
 #pragma once
 // Layout rules of the main window that hold whatever the platform's fonts are: every
 // visible tab is one click away and shown whole, and the window is as wide as its
-// controls need, never narrower than its own width, and centred on its screen.
+// controls need, never narrower than its own width, and centred on its screen. Where the
+// screen is too low for the window (a small screen, a large scale), the settings scroll.
 
+#include <QScrollArea>
 #include <QSize>
 
 class QMainWindow;
@@ -23,8 +25,25 @@ void keepTabsWhole(QTabWidget& pages);
 void setPageShown(QTabWidget& pages, QWidget& page, const QString& title, QWidget* before,
                   bool shown);
 
+// The smallest size the window's layout allows now, changes still waiting to be passed on
+// (some widgets pass a new size on through a posted request) taken into account.
+QSize settledMinimumSize(QWidget& window);
+
 // Sizes the window to `clientSize` below its menu bar, wider when its controls need more,
-// and centres it on its screen.
+// within the available area of its screen (its frame included), and centres it there.
 void fitAndCentre(QMainWindow& window, QSize clientSize);
+
+// A scroll area that scrolls only up and down: it is as wide as what it holds needs (room
+// for its scroll bar included), and as low as the window wants.
+class VerticalScrollArea : public QScrollArea {
+public:
+    // Holds `content` from now on.
+    VerticalScrollArea(QWidget* content, QWidget* parent);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 }  // namespace ui

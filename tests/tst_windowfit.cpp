@@ -1,0 +1,128 @@
+// The main window on a full-HD screen, run once at scale 1 and once at scale 2 (as an
+// operator with a high-resolution display has it): the window lies within the screen's
+// available area with its buttons and status bar in sight; where the screen is too low for
+// it, the settings and graphs scroll, and every part of them can still be reached.
+
+#include "TestHome.h"
+#include "app/AppWindows.h"
+#include "app/TForm1.h"
+#include "sim/SimulatedTransmitter.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T>
+T* child(QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control named %s", name);
+    return found;
+}
+
+// Whole inside `outer`, in `outer`'s coordinates.
+bool wholeIn(const QWidget& widget, const QWidget& outer)
+{
+    return widget.isVisible()
+           && outer.rect().contains(QRect(widget.mapTo(&outer, QPoint()), widget.size()));
+}
+
+// Whole inside what the scroll area shows.
+bool inSight(const QWidget& widget, const QScrollArea& area)
+{
+    const QWidget* viewport = area.viewport();
+    return viewport->rect().contains(QRect(widget.mapTo(viewport, QPoint()), widget.size()));
+}
+
+void verifyTransferControlsInSight(TForm1& form)
+{
+    for (const char* name : {"BtnSchreiben", "BtnLesen", "BtnDrucken", "GroupBox7"})
+        QVERIFY2(wholeIn(*child<QWidget>(form, name), form), name);
+    QVERIFY(wholeIn(*form.statusBar(), form));
+}
+
+struct ShownWindow {
+    ShownWindow()
+    {
+        windows = std::make_unique<AppWindows>(device);
+        form().show();
+        exposed = QTest::qWaitForWindowExposed(&form());
+    }
+    TForm1& form() { return windows->Form1(); }
+    QScrollArea& area() { return *child<QScrollArea>(form(), "SettingsArea"); }
+
+    sim::SimulatedTransmitter device;
+    std::unique_ptr<AppWindows> windows;
+    bool exposed = false;
+};
+
+}  // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+private slots:
+    void theWindowLiesOnTheScreen()
+    {
+        ShownWindow shown;
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        const QRect room = form.screen()->availableGeometry();
+        QVERIFY2(room.contains(form.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
+                                .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())
+                                .arg(room.width()).arg(room.height())));
+        verifyTransferControlsInSight(form);
+        // The tabs of the settings are in sight from the start.
+        QVERIFY(inSight(*child<QTabWidget>(form, "PageControl1")->tabBar(), shown.area()));
+        // Only where the screen is too low do the settings scroll: at scale 1 everything
+        // is in sight at once, the graphs included.
+        const bool scaled = form.screen()->devicePixelRatio() > 1.5;
+        QCOMPARE(shown.area().verticalScrollBar()->isVisible(), scaled);
+        if (!scaled)
+            QVERIFY(inSight(*child<QTabWidget>(form, "PageControl2"), shown.area()));
+    }
+
+    // Made half as high as the screen, the window keeps its buttons and status bar in
+    // sight; the operator scrolls down with the scroll bar and reaches the graphs' tabs.
+    void aLowWindowScrollsItsSettings()
+    {
+        ShownWindow shown;
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        const int low = form.screen()->availableGeometry().height() / 2;
+        form.resize(form.width(), low);
+        QTRY_COMPARE(form.height(), low);
+        verifyTransferControlsInSight(form);
+
+        QScrollBar* bar = shown.area().verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        auto* graphs = child<QTabWidget>(form, "PageControl2");
+        QVERIFY(!inSight(*graphs->tabBar(), shown.area()));
+        // Clicks below the handle page down.
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(inSight(*graphs->tabBar(), shown.area()));
+        QTest::mouseClick(graphs->tabBar(), Qt::LeftButton, {}, graphs->tabBar()->tabRect(1).center());
+        QCOMPARE(graphs->currentIndex(), 1);
+        verifyTransferControlsInSight(form);
+    }
+
+private:
+    TestHome home_;
+};
+
+QTEST_MAIN(TestWindowFit)
+#include "tst_windowfit.moc"
