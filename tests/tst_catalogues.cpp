@@ -10,6 +10,7 @@
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "app/TForm1.h"
+#include "files/FileSystem.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/ReportCommands.h"
 #include "tools/ReportDesigner.h"
@@ -53,6 +54,9 @@ private slots:
     void gettextAcceptsThem();
     void everyMessageIsTranslated_data();
     void everyMessageIsTranslated();
+    void theEnglishReportSpeaksEnglish();
+    void systemReasonsInTheCataloguesWords_data();
+    void systemReasonsInTheCataloguesWords();
     void everyWindowTextIsTranslated_data();
     void everyWindowTextIsTranslated();
 
@@ -106,6 +110,43 @@ void TestCatalogues::everyMessageIsTranslated()
         QCOMPARE(german.count(QStringLiteral("%1")), translation.count(QStringLiteral("%1")));
         QCOMPARE(german.count(QStringLiteral("%2")), translation.count(QStringLiteral("%2")));
     }
+}
+
+// The English template names the cell constant as the English page does ("CC 1"); the
+// variables in braces keep their German names.
+void TestCatalogues::theEnglishReportSpeaksEnglish()
+{
+    QFile file(kLanguages + QStringLiteral("/../reports/led_en.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("\\{\\{[^}]*\\}\\}")));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\bZK\\b"))), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("CC ")));
+}
+
+void TestCatalogues::systemReasonsInTheCataloguesWords_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("said");
+    using files::CommonFailure;
+    QTest::newRow("no space") << files::systemText(CommonFailure::NoSpace)
+                              << "Kein Speicherplatz mehr auf dem Datenträger";
+    QTest::newRow("access denied") << files::systemText(CommonFailure::AccessDenied)
+                                   << "Zugriff verweigert";
+    QTest::newRow("not found") << files::systemText(CommonFailure::NotFound)
+                               << "Datei oder Ordner nicht gefunden";
+    // Any other reason as the system gives it.
+    QTest::newRow("another") << "Input/output error" << "Input/output error";
+    QTest::newRow("none") << "" << "";
+}
+
+// The reasons a message gives for a file that cannot be read or written.
+void TestCatalogues::systemReasonsInTheCataloguesWords()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, said);
+    QVERIFY(!system.isEmpty() || said.isEmpty());
+    QCOMPARE(msg::systemReason(system), said);
 }
 
 QList<WindowText> TestCatalogues::windowTexts()

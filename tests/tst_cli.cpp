@@ -237,7 +237,8 @@ void TestCli::aRecordingWhoseFolderVanishesIsSaidOnceAndEnds()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 5);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    const QString gone = QStringLiteral("No such file or directory");
+    // In the catalogue's words, not the system's.
+    const QString gone = QStringLiteral("Datei oder Ordner nicht gefunden");
     QCOMPARE(err.count(QStringLiteral("Die Aufzeichnung wurde beendet, die Datei %1/m.csv kann "
                                       "nicht geschrieben werden: %2").arg(folder.path(), gone)), 1);
     QCOMPARE(err.count(QStringLiteral("Der Mitschnitt wurde beendet, die Datei %1/t.txt kann nicht "

@@ -7,6 +7,7 @@
 #include "FullDisk.h"
 #include "SampleSettings.h"
 #include "app/MessageCatalogue.h"
+#include "files/FileSystem.h"
 #include "hid/CommTrace.h"
 #include "protocol/HexDump.h"
 #include "sim/SimulatedTransmitter.h"
@@ -27,7 +28,8 @@ using hid::TraceSlot;
 namespace {
 
 constexpr int kWaitMs = 20000;
-const QString kDiskFull = QStringLiteral("No space left on device");
+// As the system says it.
+const QString kDiskFull = files::systemText(files::CommonFailure::NoSpace);
 
 // A trace's file, told what to do with the next write: take it, hold it until released
 // (a disk that is slow to answer), or refuse it and all after (a full disk).
@@ -303,7 +305,7 @@ void TestCommTrace::commandLineSaysOnceThatItsTraceEnded()
     QCOMPARE(result.exitCode, 0);
     QVERIFY(result.out.startsWith("[Prog]"));
     const QByteArray ended =
-        msg::rs(msg::rsmitschnittende).arg(QStringLiteral("trace.txt"), kDiskFull).toUtf8();
+        msg::rs(msg::rsmitschnittende).arg(QStringLiteral("trace.txt"), msg::rs(msg::rsfehlerplatz)).toUtf8();
     QCOMPARE(result.err.count(ended), 1);
 }
 

@@ -12,6 +12,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
 #include "config/FloatSpinEdit.h"
+#include "files/FileSystem.h"
 #include "files/WholeWrites.h"
 
 #include <QAction>
@@ -217,8 +218,9 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("said");
         QTest::newRow("write breaks off") << "half" << "konnte nicht gespeichert werden";
-        QTest::newRow("disk full, Speichern unter") << "full" << "No space left on device";
-        QTest::newRow("disk full, Speichern") << "full current" << "No space left on device";
+        // The system's reason in the catalogue's words.
+        QTest::newRow("disk full, Speichern unter") << "full" << "Kein Speicherplatz mehr auf dem Datenträger";
+        QTest::newRow("disk full, Speichern") << "full current" << "Kein Speicherplatz mehr auf dem Datenträger";
         QTest::newRow("folder is a file") << "folder" << "konnte nicht gespeichert werden";
         QTest::newRow("delay of 300")
             << "delay" << "Die Einschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255."
@@ -259,7 +261,8 @@ private slots:
                 return -1;
             });
         if (how.startsWith("full"))
-            files::setCommitFault([](const QString&) { return QStringLiteral("No space left on device"); });
+            files::setCommitFault(
+                [](const QString&) { return files::systemText(files::CommonFailure::NoSpace); });
         messages_.clear();
         answer_ = target;
 

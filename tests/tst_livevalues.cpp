@@ -2,10 +2,12 @@
 // use, whatever the locale of the system.
 
 #include "FrameBytes.h"
+#include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 #include "protocol/AnswerHandler.h"
 #include "view/LiveTexts.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -142,6 +144,19 @@ private slots:
         QCOMPARE(texts.compensated, lfCompensated);
         QCOMPARE(texts.shunt, QStringLiteral("Int. Shunt: 3"));
         QCOMPARE(values.conductivity(), conductivity);
+    }
+
+    // The range and the cell constant are said in the language in force.
+    void textsInTheLanguageInForce()
+    {
+        msg::setTranslations({{QStringLiteral("unit1.rslivemessbereich"), QStringLiteral("Range: 0..")},
+                              {QStringLiteral("unit1.rslivezk"), QStringLiteral("CC: ")}});
+        const auto german = qScopeGuard([] { msg::setTranslations({}); });
+        const protocol::LiveValues values = protocol::decodeMeasurement(
+            frametest::measurementReport({0x02, 5, 12345, 235, 5000000, 4567890, 3}));
+        const view::LiveTexts texts = view::liveTexts(values, QStringLiteral("5.000µS"));
+        QCOMPARE(texts.range, QStringLiteral("Range: 0..5.000µS"));
+        QCOMPARE(texts.cellConstant.value_or(QStringLiteral("-")), QStringLiteral("CC: 01"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "TraceFile.h"
 #include "app/AppWindows.h"
 #include "app/MessageCatalogue.h"
+#include "files/FileSystem.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "app/StartArguments.h"
@@ -56,7 +57,7 @@ protected:
     qint64 writeData(const char* data, qint64 length) override
     {
         if (taken.size() + length > capacity_) {
-            setErrorString(QStringLiteral("No space left on device"));
+            setErrorString(files::systemText(files::CommonFailure::NoSpace));
             return -1;
         }
         taken.append(data, length);
@@ -280,7 +281,7 @@ void TestTrace::failurePartWayIsToldOnceAndEndsTheTrace()
     for (int i = 0; i < 5; ++i)
         trace->record(CommTrace::Direction::Written, request.data(), 64);
     trace->noteDisconnected();
-    QCOMPARE(told, QStringList{QStringLiteral("No space left on device")});
+    QCOMPARE(told, QStringList{files::systemText(files::CommonFailure::NoSpace)});
     QVERIFY(trace->failed());
     QCOMPARE(trace->error(), told.first());
 }
@@ -562,7 +563,7 @@ void TestTrace::fileFailingWhilePollingIsSaidOnceAndPollingGoesOn()
 
     QTRY_COMPARE_WITH_TIMEOUT(session.messages.size(), 1, kWaitMs);
     QCOMPARE(session.messages.first(),
-             msg::rs(msg::rsmitschnittende).arg(path, QStringLiteral("No space left on device")));
+             msg::rs(msg::rsmitschnittende).arg(path, msg::rs(msg::rsfehlerplatz)));
     QCOMPARE(session.log().count(session.messages.first()), 1);
     QVERIFY(!session.item()->isChecked());
     QVERIFY(!session.form().EasyHID1->trace());

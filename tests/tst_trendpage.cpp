@@ -353,7 +353,7 @@ private slots:
         QVERIFY(!bench.page->BtnStopp->isEnabled());
         QCOMPARE(bench.messages.size(), 1);
         QVERIFY2(bench.messages.first().contains(bench.recordingFile)
-                     && bench.messages.first().contains("No such file or directory"),
+                     && bench.messages.first().contains("Datei oder Ordner nicht gefunden"),
                  qPrintable(bench.messages.first()));
         QCOMPARE(bench.page->history().size(), 4);
     }

@@ -1,5 +1,7 @@
 #include "app/MessageCatalogue.h"
 
+#include "files/FileSystem.h"
+
 namespace msg {
 
 namespace {
@@ -15,7 +17,7 @@ const Message* const kAll[] = {
     &rsdateinichtlesbar, &rsdateizugross, &rsdateileer, &rskeinekonfiguration, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsnichtgesendet, &rskeinmessbereich,
     &rseinstellungungueltig, &rsmessbereichdatei, &rsunbekanntesargument,
-    &rsmessbereichunbekannt, &rsmesswerteverworfen, &rseingabeganzzahl, &rseingabezahl,
+    &rsmessbereichunbekannt, &rsmesswerteverworfen, &rslivemessbereich, &rslivezk, &rseingabeganzzahl, &rseingabezahl,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
     &rsexporttext, &rssprachdateifehler, &rszugriffverweigert, &rsgeraetbelegt, &rsoeffnenfehler,
     &rszugriffverweigertkurz, &rsgeraetbelegtkurz, &rsoeffnenfehlerkurz,
@@ -28,7 +30,8 @@ const Message* const kAll[] = {
     &rsvgkeine, &rsvgungueltig, &rsvgspalteseite, &rsvgspalteeinstellung, &rsvgspaltegeraet,
     &rsvgspaltedatei, &rsvgspaltefenster, &rsvganzahl, &rsvgtitel, &rsvgvomgeraet,
     &rsvginsgeraet, &rsvgschliessen,
-    &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler, &rsverlaufleitwert,
+    &rscsvkopf, &rsaufzeichnungfehler, &rsbildfehler, &rsfehlerplatz, &rsfehlerzugriff,
+    &rsfehlernichtgefunden, &rsfehlerordner, &rsverlaufleitwert,
     &rsmitschnittdatei, &rsmitschnittfehler, &rsmitschnittende,
     &rskeintransmitter, &rskonfiggelesen, &rskonfiggeschrieben,
     &rsungespeichert, &rsspeichern, &rsverwerfen, &rsabbrechen, &rsaufzeichnunglaeuft,
@@ -69,6 +72,20 @@ QString rs(const Message& message)
             return *found;
     }
     return QString::fromUtf8(message.german);
+}
+
+QString systemReason(const QString& systemText)
+{
+    const std::optional<files::CommonFailure> failure = files::commonFailure(systemText);
+    if (!failure)
+        return systemText;
+    switch (*failure) {
+    case files::CommonFailure::NoSpace: return rs(rsfehlerplatz);
+    case files::CommonFailure::AccessDenied: return rs(rsfehlerzugriff);
+    case files::CommonFailure::NotFound: return rs(rsfehlernichtgefunden);
+    case files::CommonFailure::IsFolder: return rs(rsfehlerordner);
+    }
+    return systemText;
 }
 
 }  // namespace msg

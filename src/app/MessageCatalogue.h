@@ -74,6 +74,9 @@ KORVAX_MESSAGE(rsmessbereichdatei, "Messbereich %1 aus der Datei ist ungültig, 
 KORVAX_MESSAGE(rsunbekanntesargument, "Unbekanntes Startargument wird ignoriert: ")
 KORVAX_MESSAGE(rsmessbereichunbekannt, "Messbereich: unbekannter Index ")
 KORVAX_MESSAGE(rsmesswerteverworfen, "Messwerte werden nicht angezeigt: ")
+// The page "Live": the range and the cell constant the transmitter names; values follow.
+KORVAX_MESSAGE(rslivemessbereich, "Messbereich: 0..")
+KORVAX_MESSAGE(rslivezk, "ZK: ")
 // What a number field takes, said when it refuses a key, a paste or a drop.
 KORVAX_MESSAGE(rseingabeganzzahl, "Erlaubt sind ganze Zahlen von %1 bis %2.")
 KORVAX_MESSAGE(rseingabezahl, "Erlaubt sind Zahlen von %1 bis %2, Stellen nach dem Komma: höchstens %3.")
@@ -141,6 +144,11 @@ KORVAX_MESSAGE(rsvgschliessen, "Schließen")
 KORVAX_MESSAGE(rscsvkopf, "Zeit;Temperatur (°C);Leitwert unkompensiert;Leitwert kompensiert;Widerstand (Ohm);Messbereich;Zellkonstante (1/cm)")
 KORVAX_MESSAGE(rsaufzeichnungfehler, "Die Aufzeichnung wurde beendet, die Datei %1 kann nicht geschrieben werden: %2")
 KORVAX_MESSAGE(rsbildfehler, "Das Bild konnte nicht gespeichert werden: ")
+// The common reasons why a file could not be read or written (systemReason()).
+KORVAX_MESSAGE(rsfehlerplatz, "Kein Speicherplatz mehr auf dem Datenträger")
+KORVAX_MESSAGE(rsfehlerzugriff, "Zugriff verweigert")
+KORVAX_MESSAGE(rsfehlernichtgefunden, "Datei oder Ordner nicht gefunden")
+KORVAX_MESSAGE(rsfehlerordner, "Das ist ein Ordner")
 KORVAX_MESSAGE(rsverlaufleitwert, "Leitwert")
 // The communication trace: its files in the file dialog, and why a trace did not start
 // or has ended; %1 is the file, %2 the system's words.
@@ -174,5 +182,10 @@ void setTranslations(const QHash<QString, QString>& translations);
 
 // The current text of a message.
 QString rs(const Message& message);
+
+// A system's reason why a file could not be read or written, as the catalogue says it:
+// the common ones (no space, access denied, not found, a folder) in the language in force,
+// any other as the system gives it.
+QString systemReason(const QString& systemText);
 
 }  // namespace msg

@@ -50,7 +50,7 @@ bool TraceActions::start(const QString& path)
         ended(generation, path, reason);
     });
     if (!trace_) {
-        say(msg::rs(msg::rsmitschnittfehler).arg(path, error));
+        say(msg::rs(msg::rsmitschnittfehler).arg(path, msg::systemReason(error)));
         return false;
     }
     w_.link->setTrace(trace_);
@@ -74,7 +74,7 @@ void TraceActions::ended(quint64 generation, const QString& path, const QString&
     if (generation != generation_)
         return;
     stop();
-    say(msg::rs(msg::rsmitschnittende).arg(path, reason));
+    say(msg::rs(msg::rsmitschnittende).arg(path, msg::systemReason(reason)));
 }
 
 void TraceActions::say(const QString& text)

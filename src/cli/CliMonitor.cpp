@@ -48,7 +48,7 @@ int runMonitor(CliSession& session)
         QString error;
         recorder = view::CsvRecorder::create(path, &error);
         if (!recorder) {
-            session.say(msg::rs(msg::rsaufzeichnungfehler).arg(path, error));
+            session.say(msg::rs(msg::rsaufzeichnungfehler).arg(path, msg::systemReason(error)));
             return kFileRefused;
         }
     }
@@ -64,7 +64,8 @@ int runMonitor(CliSession& session)
         if (recorder && !csvFailed && !recorder->writeLine(view::csvRow(now, values))) {
             csvFailed = true;
             session.say(msg::rs(msg::rsaufzeichnungfehler)
-                            .arg(QFileInfo(o.csvFile).absoluteFilePath(), recorder->error()));
+                            .arg(QFileInfo(o.csvFile).absoluteFilePath(),
+                                 msg::systemReason(recorder->error())));
         }
     };
     session.link().onConnectionChange = [&session](bool connected) {

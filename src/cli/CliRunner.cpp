@@ -133,7 +133,7 @@ int runRead(CliSession& session)
     }
     const QString target = config::absoluteFileName(config::withConfigFileExtension(o.outputFile));
     if (const std::optional<QString> error = config::writeConfigFile(target, *build.values)) {
-        session.say(msg::rs(msg::rsspeichernfehler).arg(target, *error));
+        session.say(msg::rs(msg::rsspeichernfehler).arg(target, msg::systemReason(*error)));
         return kFileRefused;
     }
     session.say(QStringLiteral("Konfiguration gespeichert: %1").arg(target));

@@ -58,10 +58,12 @@ void CliSession::startTrace(const QString& path)
     QString error;
     auto trace = hid::CommTrace::open(
         path, &error, &link_,
-        [this, path](const QString& reason) { say(msg::rs(msg::rsmitschnittende).arg(path, reason)); },
+        [this, path](const QString& reason) {
+            say(msg::rs(msg::rsmitschnittende).arg(path, msg::systemReason(reason)));
+        },
         QStringLiteral("korvax-led-cli"));
     if (!trace) {
-        say(msg::rs(msg::rsmitschnittfehler).arg(path, error));
+        say(msg::rs(msg::rsmitschnittfehler).arg(path, msg::systemReason(error)));
         return;
     }
     link_.setTrace(std::move(trace));

@@ -112,7 +112,7 @@ bool ConfigFileActions::saveAs(const QString& fileName)
     build.values->reference20 = w_.pages->RB_RT_20->isChecked();
 
     if (const std::optional<QString> error = writeConfigFile(target, *build.values)) {
-        w_.message(msg::rs(msg::rsspeichernfehler).arg(target, *error));
+        w_.message(msg::rs(msg::rsspeichernfehler).arg(target, msg::systemReason(*error)));
         return false;
     }
     makeCurrent(target);

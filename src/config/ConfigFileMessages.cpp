@@ -36,7 +36,7 @@ QString wrongDeviceMessage(const QString& type)
 
 QString unreadableFileMessage(const QString& fileName, const QString& error)
 {
-    return msg::rs(msg::rsdateinichtlesbar).arg(fileName, error);
+    return msg::rs(msg::rsdateinichtlesbar).arg(fileName, msg::systemReason(error));
 }
 
 QString versionWarning(const QString& fileVersion, const QString& programVersion)

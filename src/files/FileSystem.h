@@ -20,6 +20,15 @@ bool syncToDisk(QFileDevice& file, QString* reason);
 // kept. Where files carry no such bits, the new file takes what its folder gives it.
 bool takeAccessOf(QFileDevice& fresh, const QString& original);
 
+// The common failures a message names in the program's own words.
+enum class CommonFailure { NoSpace, AccessDenied, NotFound, IsFolder };
+
+// Which of the common failures the system means by `systemText` (as Qt's errorString() or
+// qt_error_string() give it), if any.
+std::optional<CommonFailure> commonFailure(const QString& systemText);
+// What the system says for `failure` (its first code of that kind).
+QString systemText(CommonFailure failure);
+
 // How many names the open `file` has; 0 once it was deleted while open, nothing where the
 // system does not say (an open file cannot be deleted there).
 std::optional<qint64> linkCount(const QFileDevice& file);

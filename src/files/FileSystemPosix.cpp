@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,32 @@ std::optional<QString> replaceFile(const QString& from, const QString& to)
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return std::nullopt;
     return qt_error_string(errno);
+}
+
+namespace {
+
+const std::pair<int, CommonFailure> kCommonFailures[] = {
+    {ENOSPC, CommonFailure::NoSpace},      {EDQUOT, CommonFailure::NoSpace},
+    {EACCES, CommonFailure::AccessDenied}, {EPERM, CommonFailure::AccessDenied},
+    {ENOENT, CommonFailure::NotFound},     {EISDIR, CommonFailure::IsFolder},
+};
+
+}  // namespace
+
+std::optional<CommonFailure> commonFailure(const QString& systemText)
+{
+    for (const auto& [code, failure] : kCommonFailures)
+        if (systemText == qt_error_string(code))
+            return failure;
+    return std::nullopt;
+}
+
+QString systemText(CommonFailure failure)
+{
+    for (const auto& [code, kind] : kCommonFailures)
+        if (kind == failure)
+            return qt_error_string(code);
+    return QString();
 }
 
 bool syncToDisk(QFileDevice& file, QString* reason)

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace files {
 
 std::optional<QString> replaceFile(const QString& from, const QString& to)
@@ -14,6 +16,35 @@ std::optional<QString> replaceFile(const QString& from, const QString& to)
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
     return qt_error_string(int(GetLastError()));
+}
+
+namespace {
+
+// Windows has no error of its own for a folder opened as a file: access is denied.
+const std::pair<DWORD, CommonFailure> kCommonFailures[] = {
+    {ERROR_DISK_FULL, CommonFailure::NoSpace},
+    {ERROR_HANDLE_DISK_FULL, CommonFailure::NoSpace},
+    {ERROR_ACCESS_DENIED, CommonFailure::AccessDenied},
+    {ERROR_FILE_NOT_FOUND, CommonFailure::NotFound},
+    {ERROR_PATH_NOT_FOUND, CommonFailure::NotFound},
+};
+
+}  // namespace
+
+std::optional<CommonFailure> commonFailure(const QString& systemText)
+{
+    for (const auto& [code, failure] : kCommonFailures)
+        if (systemText == qt_error_string(int(code)))
+            return failure;
+    return std::nullopt;
+}
+
+QString systemText(CommonFailure failure)
+{
+    for (const auto& [code, kind] : kCommonFailures)
+        if (kind == failure)
+            return qt_error_string(int(code));
+    return QString();
 }
 
 // Qt hands out no handle of the system's for a file it opened by name, so the bytes are

@@ -82,7 +82,7 @@ bool ReportDesigner::save()
         return true;
     }
     showError_(msg::rs(msg::rsberichtnichtgespeichert) + QDir::toNativeSeparators(path_) +
-               QStringLiteral("\n") + *failed);
+               QStringLiteral("\n") + msg::systemReason(*failed));
     return false;
 }
 

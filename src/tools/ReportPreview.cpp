@@ -32,7 +32,7 @@ bool finished(files::WholeFile& file, QString* error)
 QString failed(const QString& path, const QString& reason)
 {
     return msg::rs(msg::rsexportnichtgespeichert) + QDir::toNativeSeparators(path) +
-           QStringLiteral("\n") + reason;
+           QStringLiteral("\n") + msg::systemReason(reason);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ std::optional<QString> cellConstantText(const protocol::LiveValues& values)
     if (!values.namesCellConstant)
         return std::nullopt;
     switch (values.cellFactor) {
-    case 1: return QStringLiteral("ZK: 1");
-    case 10: return QStringLiteral("ZK: 01");
-    case 100: return QStringLiteral("ZK: 001");
+    case 1: return msg::rs(msg::rslivezk) + QStringLiteral("1");
+    case 10: return msg::rs(msg::rslivezk) + QStringLiteral("01");
+    case 100: return msg::rs(msg::rslivezk) + QStringLiteral("001");
     default: return std::nullopt;
     }
 }
@@ -28,7 +28,7 @@ LiveTexts liveTexts(const protocol::LiveValues& values, const std::optional<QStr
     LiveTexts texts;
     texts.cellConstant = cellConstantText(values);
     texts.range = rangeCaption
-        ? QStringLiteral("Messbereich: 0..") + *rangeCaption
+        ? msg::rs(msg::rslivemessbereich) + *rangeCaption
         : msg::rs(msg::rsmessbereichunbekannt) + QString::number(values.rangeIndex);
     texts.resistance =
         numfmt::formatFixed(values.resistance / 10.0 * factor, 1) + QStringLiteral(" Ohm");

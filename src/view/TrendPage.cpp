@@ -102,7 +102,8 @@ void TrendPage::addMeasurement(const QDateTime& time, const protocol::LiveValues
     ring_.add({msecs, values.conductivity(), values.temperature});
     if (recorder_ && !recorder_->writeLine(view::csvRow(time, values))) {
         const QString message =
-            msg::rs(msg::rsaufzeichnungfehler).arg(recordingPath_, recorder_->error());
+            msg::rs(msg::rsaufzeichnungfehler)
+                .arg(recordingPath_, msg::systemReason(recorder_->error()));
         stopRecording();
         if (reportError)
             reportError(message);
@@ -250,7 +251,7 @@ void TrendPage::startRecording()
     recorder_ = view::CsvRecorder::create(path, &error);
     if (!recorder_) {
         if (reportError)
-            reportError(msg::rs(msg::rsaufzeichnungfehler).arg(path, error));
+            reportError(msg::rs(msg::rsaufzeichnungfehler).arg(path, msg::systemReason(error)));
         return;
     }
     recordingPath_ = path;
