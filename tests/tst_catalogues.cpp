@@ -5,6 +5,7 @@
 #include "app/AppWindows.h"
 #include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
+#include "app/Mnemonics.h"
 #include "app/PoCatalogue.h"
 #include "app/PoTranslator.h"
 #include "app/Preferences.h"
@@ -179,6 +180,8 @@ QList<WindowText> TestCatalogues::windowTexts()
     for (QWidget* window : std::initializer_list<QWidget*>{&form, &windows.Form2(), &windows.Form3(),
                                                           &windows.Form4(), &windows.Form5(), &designer}) {
         const QString context = QString::fromLatin1(window->metaObject()->className());
+        // The texts as the catalogue looks them up: without their Alt keys.
+        ui::takeMnemonics(*window);
         lang::Localisation::visitTexts(*window, [&](QObject&, const QByteArray&, const QString& text) {
             if (!isData(text) && !runtime.contains(text))
                 texts.append({context, text});

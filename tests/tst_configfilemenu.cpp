@@ -2,6 +2,7 @@
 // clicked, a name given to the file dialog, values typed; and a file opened from outside
 // the menu (named at start, dropped onto the window) with the same checks.
 
+#include "Captions.h"
 #include "ConfigFileHelpers.h"
 #include "MenuClick.h"
 #include "MessageBoxClick.h"
@@ -114,7 +115,7 @@ private slots:
         QMenu* datei = w.child<QMenu>("Datei1");
         QStringList entries;
         for (const QAction* action : datei->actions())
-            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            entries << (action->isSeparator() ? QStringLiteral("-") : readAs(action->text()));
         QCOMPARE(entries, (QStringList{"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "Mitschnitt", "-", "Beenden"}));
         QVERIFY(!w.child<QAction>("Speichern1")->isEnabled());
         QVERIFY(!w.child<QAction>("Mitschnitt1")->isVisible());  // the service mode's only

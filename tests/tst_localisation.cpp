@@ -1,6 +1,7 @@
 // The language list and the switch, on the real windows, with catalogues written by the
 // test into a folder of its own.
 
+#include "Captions.h"
 #include "SettingsWindow.h"
 #include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
@@ -176,7 +177,7 @@ void TestLocalisation::switchingRetranslatesAndBack()
     auto* lesen = window.child<QPushButton>("BtnLesen");
     const auto status = window.form.statusBar()->findChildren<QLabel*>();
     const QString title = window.form.windowTitle();
-    QCOMPARE(lesen->text(), QStringLiteral("Lesen"));
+    QCOMPARE(readAs(lesen->text()), QStringLiteral("Lesen"));
 
     // The operator picks English from the list.
     list->showPopup();
@@ -184,11 +185,11 @@ void TestLocalisation::switchingRetranslatesAndBack()
     QTest::keyClick(list->view(), Qt::Key_Return);
     QCOMPARE(list->currentIndex(), 1);
 
-    QCOMPARE(lesen->text(), QStringLiteral("Read"));
+    QCOMPARE(readAs(lesen->text()), QStringLiteral("Read"));
     QCOMPARE(tabText(window.form, "PageControl1", 0), QStringLiteral("Settings"));
     QCOMPARE(window.child<QGroupBox>("GroupBox7")->title(), QStringLiteral("Data transfer"));
-    QCOMPARE(window.form.menuBar()->actions().first()->text(), QStringLiteral("File"));
-    QCOMPARE(window.form.menuBar()->actions().first()->menu()->actions().first()->text(),
+    QCOMPARE(readAs(window.form.menuBar()->actions().first()->text()), QStringLiteral("File"));
+    QCOMPARE(readAs(window.form.menuBar()->actions().first()->menu()->actions().first()->text()),
              QStringLiteral("Open"));
     QCOMPARE(window.pages.CB_relais_funktion->itemText(0), QStringLiteral("Switch point"));
     QCOMPARE(window.pages.CB_relias_quelle->itemText(1), QStringLiteral("Temperature"));
@@ -199,14 +200,14 @@ void TestLocalisation::switchingRetranslatesAndBack()
     QCOMPARE(msg::rs(msg::rstimeout), QStringLiteral("Time is up. Connection problem."));
     QCOMPARE(window.form.windowTitle(), title);  // the name and version stay
     // A text without a translation stays German; one keyed to another window too.
-    QCOMPARE(window.child<QPushButton>("BtnSchreiben")->text(), QStringLiteral("Schreiben"));
+    QCOMPARE(readAs(window.child<QPushButton>("BtnSchreiben")->text()), QStringLiteral("Schreiben"));
     QCOMPARE(window.windows.Form2().findChild<QPushButton*>("Button1")->text(),
              QStringLiteral("Close"));
 
     // Back to German: every text as it was.
     list->setCurrentIndex(0);
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
-    QCOMPARE(lesen->text(), QStringLiteral("Lesen"));
+    QCOMPARE(readAs(lesen->text()), QStringLiteral("Lesen"));
     QCOMPARE(tabText(window.form, "PageControl1", 0), QStringLiteral("Einstellungen"));
     QCOMPARE(window.pages.CB_relais_funktion->itemText(0), QStringLiteral("Schaltpunkt"));
     QCOMPARE(window.pages.LabelAnalogScale->text(), QStringLiteral("0 bis 100°C"));
@@ -266,7 +267,7 @@ void TestLocalisation::choiceSurvivesARestart()
     QCOMPARE(TestHome::preferences()->value("lang").toInt(), 1);
     Window again;
     QCOMPARE(again.child<QComboBox>("Sprachwahl")->currentIndex(), 1);
-    QCOMPARE(again.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
+    QCOMPARE(readAs(again.child<QPushButton>("BtnLesen")->text()), QStringLiteral("Read"));
     QCOMPARE(again.form.LanguageIndex(), 1);
 }
 
@@ -275,7 +276,7 @@ void TestLocalisation::storedIndexBeyondTheListKeepsGerman()
     TestHome::store("lang", 5);
     Window window;
     QCOMPARE(window.child<QComboBox>("Sprachwahl")->currentIndex(), -1);
-    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+    QCOMPARE(readAs(window.child<QPushButton>("BtnLesen")->text()), QStringLiteral("Lesen"));
     QCOMPARE(window.form.windowTitle(), "KORVAX-LED " + GetProgramVersion());
     QCOMPARE(window.form.LanguageIndex(), 5);  // kept as read until a language is chosen
 }
@@ -290,7 +291,7 @@ void TestLocalisation::badCaptionIsRefused()
     list->setCurrentIndex(2);
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
     QCOMPARE(errors, QStringList{"Language items are not properly formatted"});
-    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+    QCOMPARE(readAs(window.child<QPushButton>("BtnLesen")->text()), QStringLiteral("Lesen"));
     QCOMPARE(window.form.LanguageIndex(), 0);
 }
 
@@ -308,7 +309,7 @@ void TestLocalisation::problemsOfACatalogueAreLogged()
                          [&](const QString& l) { return l.startsWith(expected); }),
              qPrintable(lines.join('\n')));
     // The entries around the broken one are used.
-    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
+    QCOMPARE(readAs(window.child<QPushButton>("BtnLesen")->text()), QStringLiteral("Read"));
     QCOMPARE(tabText(window.form, "PageControl1", 2), QStringLiteral("Relay"));
 }
 
@@ -357,11 +358,11 @@ void TestLocalisation::aPageLongTranslationStaysInTheWindow()
 
     list->setCurrentIndex(0);
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
-    QCOMPARE(drucken->text(), QStringLiteral("Drucken"));
+    QCOMPARE(readAs(drucken->text()), QStringLiteral("Drucken"));
     QCOMPARE(drucken->toolTip(), QString());
     QCOMPARE(tabs->tabText(0), QStringLiteral("Einstellungen"));
     QCOMPARE(tabs->tabToolTip(0), QString());
-    QCOMPARE(datei->text(), QStringLiteral("Datei"));
+    QCOMPARE(readAs(datei->text()), QStringLiteral("Datei"));
 }
 
 // The catalogues and flags that ship beside the program, as an operator meets them.
@@ -382,7 +383,7 @@ void TestLocalisation::shippedCataloguesSwitchEveryWindow()
 
     list->setCurrentIndex(1);
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
-    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Read"));
+    QCOMPARE(readAs(window.child<QPushButton>("BtnLesen")->text()), QStringLiteral("Read"));
     QCOMPARE(tabText(window.form, "PageControl1", 0), QStringLiteral("Settings"));
     QCOMPARE(tabText(window.form, "PageControl2", 0), QStringLiteral("Conductivity"));
     QCOMPARE(window.pages.CB_relais_funktion->itemText(0), QStringLiteral("Switch point"));
@@ -407,7 +408,7 @@ void TestLocalisation::shippedCataloguesSwitchEveryWindow()
 
     list->setCurrentIndex(0);
     QMetaObject::invokeMethod(&window.form, "SprachwahlChange");
-    QCOMPARE(window.child<QPushButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+    QCOMPARE(readAs(window.child<QPushButton>("BtnLesen")->text()), QStringLiteral("Lesen"));
     QCOMPARE(tabText(window.form, "PageControl2", 0), QStringLiteral("Leitwert"));
     QCOMPARE(window.windows.Form3().findChild<QPushButton*>("Button1")->text(), QStringLiteral("Verstanden"));
 }

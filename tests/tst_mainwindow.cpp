@@ -1,6 +1,7 @@
 // The main window's start, views, status bar, log and end, against the simulated
 // transmitter.
 
+#include "Captions.h"
 #include "ScriptedHidApi.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -321,19 +323,75 @@ private slots:
         QObject* found = windows.Form1().findChild<QObject*>(name);
         QVERIFY2(found, qPrintable(name));
         if (auto* menu = qobject_cast<QMenu*>(found))
-            QCOMPARE(menu->title(), caption);
+            QCOMPARE(readAs(menu->title()), caption);
         else if (auto* action = qobject_cast<QAction*>(found))
-            QCOMPARE(action->text(), caption);
+            QCOMPARE(readAs(action->text()), caption);
         else if (auto* group = qobject_cast<QGroupBox*>(found))
             QCOMPARE(group->title(), caption);
         else if (auto* button = qobject_cast<QPushButton*>(found))
-            QCOMPARE(button->text(), caption);
+            QCOMPARE(readAs(button->text()), caption);
         else
             QFAIL("no caption to compare");
     }
 
     // The menu's entries in their order, the separator before "Beenden"; the buttons of
     // "Datenübermittlung" from left to right in the service view.
+    // Each menu title and button of the window has an Alt key no other has, and so has each
+    // entry of the menu; the keys reach them: Alt+D opens "Datei", Alt+L is "Lesen".
+    void altKeysReachTheMenuAndTheButtons()
+    {
+        ShownWindow shown(prefs::kServiceModeCode, false);
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        auto keyOf = [](const QString& text) {
+            const QString plain = QString(text).replace(QStringLiteral("&&"), QString());
+            const qsizetype at = plain.indexOf(QLatin1Char('&'));
+            return at >= 0 && at + 1 < plain.size() ? plain.at(at + 1).toLower() : QChar();
+        };
+        // Every caption in reach at one time: the menu titles, the buttons always in sight
+        // and those of one page; and the entries of the menu.
+        auto* pages = child<QTabWidget>(form, "PageControl1");
+        QList<QStringList> groups;
+        QStringList always;
+        for (QAction* title : form.menuBar()->actions())
+            always << title->text();
+        for (QPushButton* button : form.findChildren<QPushButton*>())
+            if (button->window() == &form && !pages->isAncestorOf(button))
+                always << button->text();
+        for (int i = 0; i < pages->count(); ++i) {
+            QStringList group = always;
+            for (QPushButton* button : pages->widget(i)->findChildren<QPushButton*>())
+                group << button->text();
+            groups << group;
+        }
+        QStringList entries;
+        for (QAction* entry : child<QMenu>(form, "Datei1")->actions())
+            if (!entry->isSeparator())
+                entries << entry->text();
+        groups << entries;
+        for (const QStringList& captions : std::as_const(groups)) {
+            QSet<QChar> keys;
+            for (const QString& caption : captions) {
+                const QChar key = keyOf(caption);
+                QVERIFY2(!key.isNull(), qPrintable(caption + QStringLiteral(" has no key")));
+                QVERIFY2(!keys.contains(key), qPrintable(caption + QStringLiteral(": key taken")));
+                keys.insert(key);
+            }
+        }
+        QCOMPARE(keyOf(child<QPushButton>(form, "BtnLesen")->text()), QChar('l'));
+
+        // Without a transmitter "Lesen" says so in the status line.
+        QTest::keyClick(&form, Qt::Key_L, Qt::AltModifier);
+        // A key clicks the button as the mouse would, pressed for a moment.
+        QTRY_COMPARE(form.statusBar()->currentMessage(), QStringLiteral("Kein Transmitter verbunden"));
+
+        QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
+        auto* datei = child<QMenu>(form, "Datei1");
+        QTRY_VERIFY(datei->isVisible());
+        QTest::keyClick(datei, Qt::Key_Escape);
+        QTRY_VERIFY(!datei->isVisible());
+    }
+
     void menuAndButtonOrder()
     {
         ShownWindow shown(prefs::kServiceModeCode, false);
@@ -341,7 +399,7 @@ private slots:
         TForm1& form = shown.form();
         QStringList entries;
         for (const QAction* action : child<QMenu>(form, "Datei1")->actions())
-            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            entries << (action->isSeparator() ? QStringLiteral("-") : readAs(action->text()));
         QCOMPARE(entries, QStringList({"Öffnen", "Speichern", "Speichern unter", "Mit Datei vergleichen…", "Mitschnitt", "-", "Beenden"}));
 
         QList<QPushButton*> buttons = child<QGroupBox>(form, "GroupBox7")->findChildren<QPushButton*>();
@@ -349,7 +407,7 @@ private slots:
                   [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
         QStringList order;
         for (const QPushButton* button : buttons)
-            order << button->text();
+            order << readAs(button->text());
         QCOMPARE(order, QStringList({"Schreiben", "Lesen", "Drucken", "Report Setup", "Rechner",
                                      "Log", "K"}));
     }
@@ -441,7 +499,7 @@ private slots:
                 continue;
             const QRect place = button->geometry();
             QVERIFY2(group->contentsRect().contains(place), qPrintable(button->text()));
-            QVERIFY2(place.width() > button->fontMetrics().horizontalAdvance(button->text()),
+            QVERIFY2(place.width() > button->fontMetrics().horizontalAdvance(readAs(button->text())),
                      qPrintable(button->text()));
             for (const QRect& other : taken)
                 QVERIFY2(!other.intersects(place), qPrintable(button->text()));

@@ -3,6 +3,7 @@
 #include "app/MessageCatalogue.h"
 #include "app/PoTranslator.h"
 #include "app/ResourceFolders.h"
+#include "app/Mnemonics.h"
 #include "app/TextBounds.h"
 
 #include <QAbstractButton>
@@ -169,11 +170,13 @@ void Localisation::visitTexts(QWidget& window, const TextVisitor& visit)
 void Localisation::retranslate(QWidget& window) const
 {
     const char* context = window.metaObject()->className();
+    ui::takeMnemonics(window);
     ui::restoreBoundTexts(window);
     visitTexts(window, [&](QObject& object, const QByteArray& slot, const QString& current) {
         return text(context, object, slot, current);
     });
     ui::boundTexts(window);
+    ui::giveMnemonics(window);
 }
 
 bool Localisation::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "app/TraceActions.h"
+#include "app/Mnemonics.h"
 #include "app/WindowLayout.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFileActions.h"
@@ -114,6 +115,7 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     connect(StartTimer, &QTimer::timeout, this, &TForm1::StartTimerTimer);
     StartTimer->start();
 
+    ui::useMnemonics(*this);
     FormCreate();
     // After the create handler: the service controls it shows may need a wider window.
     placeOnScreen();
