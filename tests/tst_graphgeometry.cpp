@@ -167,7 +167,8 @@ private slots:
             QString text;
             QPoint at;
         } texts[] = {{p.conductivity, QStringLiteral("0 µS"), {13, 90}},
-                     {p.conductivity, QStringLiteral("5000 µS"), {497, 90}},
+                     // 20 px before the right end would cut it: it ends inside the panel.
+                     {p.conductivity, QStringLiteral("5000 µS"), {535 - 7 * kCharWidth - 1, 90}},
                      {p.temperature, QStringLiteral("0 °C"), {13, 90}},
                      {p.temperature, QStringLiteral("100 °C"), {497, 89}}};
         for (const auto& t : texts) {

@@ -83,6 +83,12 @@ private:
     const GraphInputs& in_;
 };
 
+// A text's left end moved just so far that the whole text lies inside the panel.
+int insidePanel(const GraphLayout& g, int x, int width)
+{
+    return std::max(0, std::min(x, g.W - width - 1));
+}
+
 // A label centred between the pixel offsets of min and max (offsets without the margin).
 void bandLabel(Canvas& c, const GraphLayout& g, double min, double max, double k, int y,
                const QString& label)
@@ -90,7 +96,7 @@ void bandLabel(Canvas& c, const GraphLayout& g, double min, double max, double k
     const int a = nearest(min * k);
     const int b = nearest(max * k);
     const int centre = g.m + a + (b - a) / 2;
-    c.textOut(centre - c.textWidth(label) / 2, y, label);
+    c.textOut(insidePanel(g, centre - c.textWidth(label) / 2, c.textWidth(label)), y, label);
 }
 
 // A label centred on the scale of a panel `panelWidth` wide.
@@ -113,7 +119,7 @@ void endTexts(Canvas& c, const GraphLayout& g, Rgb background, const QString& st
     c.fill = background;
     c.text = colours::Black;
     c.textOut(g.m - 5, g.y0 - 20, start);
-    c.textOut(g.W - g.m - 20, g.y0 - 20 - endRaise, end);
+    c.textOut(insidePanel(g, g.W - g.m - 20, c.textWidth(end)), g.y0 - 20 - endRaise, end);
     c.line = colours::Black;
 }
 
