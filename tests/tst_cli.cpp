@@ -232,7 +232,15 @@ void TestCli::aRecordingWhoseFolderVanishesIsSaidOnceAndEnds()
     process.start(QStringLiteral(KORVAX_CLI), {"--simulate", "monitor", "--csv", folder.filePath("m.csv"),
                                                "--trace", folder.filePath("t.txt")});
     QVERIFY(process.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
+    // The head line, then the first measurement: both files are being written.
+    int lines = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        while (process.canReadLine()) {
+            process.readLine();
+            ++lines;
+        }
+        return lines >= 2;
+    }, 20000));
     QVERIFY(folder.remove());
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 5);
@@ -500,16 +508,20 @@ void TestCli::monitorPrintsLiveLinesAndCsvRows()
     const QString csv = dir.filePath("verlauf.csv");
     const CliResult result = runCli(transmitter, {"monitor", "--count", "2", "--csv", csv});
     QCOMPARE(result.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 2);
-    for (const QString& line : lines) {
+    QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    // A head line naming the columns as the recording does; its columns in the same order.
+    QCOMPARE(lines.takeFirst(), view::csvHeader().replace(';', '\t') + QStringLiteral("\tShunt"));
+    for (const QString& line : std::as_const(lines)) {
         const QStringList fields = line.split('\t');
         QCOMPARE(fields.size(), 8);
         QVERIFY2(fields[1].endsWith(QStringLiteral(" °C")), qPrintable(line));
         QVERIFY2(fields[2].endsWith(QStringLiteral(" µS")), qPrintable(line));
+        QVERIFY2(fields[3].endsWith(QStringLiteral(" µS")), qPrintable(line));
         QVERIFY2(fields[4].endsWith(QStringLiteral(" Ohm")), qPrintable(line));
-        QCOMPARE(fields[5], QStringLiteral("ZK: 1"));
-        QCOMPARE(fields[6], QStringLiteral("Messbereich: 0..5.000µS"));
+        QCOMPARE(fields[5], QStringLiteral("Messbereich: 0..5.000µS"));
+        QCOMPARE(fields[6], QStringLiteral("ZK: 1"));
+        QVERIFY2(fields[7].startsWith(QStringLiteral("Int. Shunt: ")), qPrintable(line));
     }
     const QByteArray content = fileContent(csv);
     QVERIFY(content.startsWith("\xEF\xBB\xBF"));
@@ -544,7 +556,7 @@ void TestCli::monitorTakesItsReferenceFromCheckedAnswersOnly()
     const CliResult shortFirst = runCli(transmitter, {"monitor", "--count", "2"});
     QCOMPARE(shortFirst.exitCode, 0);
     QVERIFY2(shortFirst.err.isEmpty(), shortFirst.err.constData());
-    QCOMPARE(QString::fromUtf8(shortFirst.out).split('\n', Qt::SkipEmptyParts).size(), 2);
+    QCOMPARE(QString::fromUtf8(shortFirst.out).split('\n', Qt::SkipEmptyParts).size(), 1 + 2);
 
     transmitter.queueInputReport(measurementNamingBeef(29));
     const CliResult changed = runCli(transmitter, {"monitor", "--count", "2"});
@@ -552,7 +564,7 @@ void TestCli::monitorTakesItsReferenceFromCheckedAnswersOnly()
     const QString said = QString::fromUtf8(changed.err);
     QCOMPARE(said.count(QStringLiteral("Die Konfiguration im Transmitter hat sich geändert")), 1);
     QVERIFY2(said.contains(QStringLiteral("vorher BEEF")), qPrintable(said));
-    QCOMPARE(QString::fromUtf8(changed.out).split('\n', Qt::SkipEmptyParts).size(), 2);
+    QCOMPARE(QString::fromUtf8(changed.out).split('\n', Qt::SkipEmptyParts).size(), 1 + 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -17,7 +17,7 @@ const Message* const kAll[] = {
     &rsdateinichtlesbar, &rsdateizugross, &rsdateileer, &rskeinekonfiguration, &rsspeichernfehler, &rsrelaisverzein, &rsrelaisverzaus,
     &rspiezoverzein, &rspiezoverzaus, &rsnichtgespeichert, &rsnichtgesendet, &rskeinmessbereich,
     &rseinstellungungueltig, &rsmessbereichdatei, &rsunbekanntesargument,
-    &rsmessbereichunbekannt, &rsmesswerteverworfen, &rslivemessbereich, &rslivezk, &rseingabeganzzahl, &rseingabezahl,
+    &rsmessbereichunbekannt, &rsmesswerteverworfen, &rslivemessbereich, &rslivezk, &rsmonitorshunt, &rseingabeganzzahl, &rseingabezahl,
     &rsberichtfehlt, &rsberichtnichtgespeichert, &rsexportnichtgespeichert, &rsexportpdf,
     &rsexporttext, &rssprachdateifehler, &rszugriffverweigert, &rsgeraetbelegt, &rsoeffnenfehler,
     &rszugriffverweigertkurz, &rsgeraetbelegtkurz, &rsoeffnenfehlerkurz,

@@ -77,6 +77,8 @@ KORVAX_MESSAGE(rsmesswerteverworfen, "Messwerte werden nicht angezeigt: ")
 // The page "Live": the range and the cell constant the transmitter names; values follow.
 KORVAX_MESSAGE(rslivemessbereich, "Messbereich: 0..")
 KORVAX_MESSAGE(rslivezk, "ZK: ")
+// The command-line monitor's head line: the recording's column names, then this.
+KORVAX_MESSAGE(rsmonitorshunt, "Shunt")
 // What a number field takes, said when it refuses a key, a paste or a drop.
 KORVAX_MESSAGE(rseingabeganzzahl, "Erlaubt sind ganze Zahlen von %1 bis %2.")
 KORVAX_MESSAGE(rseingabezahl, "Erlaubt sind Zahlen von %1 bis %2, Stellen nach dem Komma: höchstens %3.")

@@ -22,18 +22,26 @@ constexpr int kPollIntervalMs = 1000;
 // How often a running monitor looks whether Ctrl+C was pressed.
 constexpr int kStopLookMs = 100;
 
-// One line of the page "Live": time, temperature, the conductivities, the resistance, then
-// cell constant, range and shunt, separated by tabs.
+// The values of the page "Live" in the columns of the recording (its CSV): time,
+// temperature, the conductivity uncompensated and compensated, the resistance, range and
+// cell constant; then the shunt. Separated by tabs, below a head line of the same names.
+QString headLine()
+{
+    QStringList names = msg::rs(msg::rscsvkopf).split(QLatin1Char(';'));
+    names << msg::rs(msg::rsmonitorshunt);
+    return names.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
 QString liveLine(const QDateTime& time, const protocol::LiveValues& values)
 {
     std::optional<QString> caption;
     if (values.rangeIndex >= 0 && values.rangeIndex < config::kRangeCount)
         caption = config::measuringRanges()[size_t(values.rangeIndex)].caption;
     const view::LiveTexts texts = view::liveTexts(values, caption);
-    const QStringList fields{time.toString(Qt::ISODate), texts.temperature, texts.compensated,
-                             texts.uncompensated,        texts.resistance,
-                             texts.cellConstant.value_or(QStringLiteral("ZK: ?")),
-                             texts.range,                texts.shunt};
+    const QStringList fields{time.toString(Qt::ISODate), texts.temperature, texts.uncompensated,
+                             texts.compensated,          texts.resistance,  texts.range,
+                             texts.cellConstant.value_or(msg::rs(msg::rslivezk) + QLatin1Char('?')),
+                             texts.shunt};
     return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
@@ -55,6 +63,7 @@ int runMonitor(CliSession& session)
     if (const int result = session.connectDevice(); result != kDone)
         return result;
 
+    print(session.out(), headLine());
     int shown = 0;
     bool csvFailed = false;
     session.onLive = [&](const protocol::LiveValues& values) {
