@@ -210,6 +210,22 @@ private slots:
         QVERIFY(!form.AutoGetActive());
     }
 
+    // The service controls made the window wider; without them it is as wide as the
+    // ordinary view again.
+    void kundeNarrowsTheWindowAgain()
+    {
+        ShownWindow service(prefs::kServiceModeCode);
+        QVERIFY(service.exposed);
+        ShownWindow ordinary{QVariant()};
+        QVERIFY(ordinary.exposed);
+        TForm1& form = service.form();
+        QVERIFY2(form.width() > ordinary.form().width(),
+                 qPrintable(QStringLiteral("%1 and %2").arg(form.width()).arg(ordinary.form().width())));
+        auto* kunde = child<QPushButton>(form, "BtnKunde");
+        QTest::mouseClick(kunde, Qt::LeftButton, {}, kunde->rect().center());
+        QTRY_COMPARE(form.width(), ordinary.form().width());
+    }
+
     void statusBarFollowsTheConnection()
     {
         sim::SimulatedTransmitter device(false);

@@ -636,7 +636,11 @@ void TForm1::StartTimerTimer()
 
 void TForm1::BtnKundeClick()
 {
+    const bool asNarrowAsItCould = width() <= ui::settledMinimumSize(*this).width();
     setServiceControlsVisible(false);
+    // Made as wide as the service controls needed, the window narrows with them.
+    if (asNarrowAsItCould)
+        resize(std::max(kClientWidth, ui::settledMinimumSize(*this).width()), height());
 }
 
 void TForm1::BtnLogClick()
