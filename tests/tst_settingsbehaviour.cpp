@@ -591,11 +591,24 @@ private slots:
         const QList<QWidget*> switchOffDelay{p.Label13, p.edit_piezo_verz_aus, p.Label23};
         w.clickTabOf(p.cbPiezoAktiv);
         w.typeOver(p.edit_piezo_verz_aus, QStringLiteral("17"));
+        // Where the page's controls stand: hiding the delay moves none of them.
+        QWidget* page = p.cbPiezoAktiv->parentWidget();
+        const auto places = [&] {
+            QList<QPoint> at;
+            for (QWidget* control : std::initializer_list<QWidget*>{
+                     p.cb_piezo_alarm, p.FloatSpinEdit_piezo_min, p.FloatSpinEdit_piezo_max,
+                     p.edit_piezo_verz_ein})
+                at << control->mapTo(page, QPoint());
+            return at;
+        };
+        const QList<QPoint> placesBefore = places();
 
         QTest::mouseClick(p.cb_piezo_alarm, Qt::LeftButton, {}, QPoint(8, 8));
         QVERIFY(p.cb_piezo_alarm->isChecked());
         for (QWidget* control : switchOffDelay)
             QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(places(), placesBefore);
         QCOMPARE(p.readSettings().edit_piezo_verz_aus, QStringLiteral("17"));
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
         QVERIFY(frame);

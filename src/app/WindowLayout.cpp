@@ -78,7 +78,8 @@ void fitAndCentre(QMainWindow& window, QSize clientSize)
         outer.moveCenter(screen->availableGeometry().center());
         // Where even the smallest window is larger than the screen, its top left stays on it.
         const QPoint corner = screen->availableGeometry().topLeft();
-        outer.moveTopLeft(QPoint(std::max(outer.left(), corner.x()), std::max(outer.top(), corner.y())));
+        outer.moveTopLeft(
+            QPoint(std::max(outer.left(), corner.x()), std::max(outer.top(), corner.y())));
         window.move(outer.topLeft());
     }
 }

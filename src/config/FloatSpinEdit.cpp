@@ -32,7 +32,8 @@ void sayWhatIsRefused(QAbstractSpinBox& edit, QLineEdit& line, std::function<QSt
 }
 
 // The number an entry holds when it is a number of the edit's form, whatever its limits.
-std::optional<double> enteredNumber(const QAbstractSpinBox& edit, const QString& input, int decimals)
+std::optional<double> enteredNumber(const QAbstractSpinBox& edit, const QString& input,
+                                   int decimals)
 {
     const QString comma = edit.locale().decimalPoint();
     const qsizetype commaAt = input.indexOf(comma);
@@ -88,7 +89,8 @@ FloatSpinEdit::FloatSpinEdit(const char* name, double minimum, double maximum, d
     // Whatever the operator types is taken as shown.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { loaded_.forget(); });
     sayWhatIsRefused(*this, *lineEdit(), [this] {
-        return allowedNumbers(textFromValue(this->minimum()), textFromValue(this->maximum()), decimals());
+        return allowedNumbers(textFromValue(this->minimum()), textFromValue(this->maximum()),
+                              decimals());
     });
 }
 

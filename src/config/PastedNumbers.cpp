@@ -47,7 +47,8 @@ void showMenu(QLineEdit& field, const QContextMenuEvent& event, int maximum)
         if (!action->text().startsWith(paste))
             continue;
         QObject::disconnect(action, nullptr, &field, nullptr);
-        QObject::connect(action, &QAction::triggered, &field, [&pasteChosen] { pasteChosen = true; });
+        QObject::connect(action, &QAction::triggered, &field,
+                         [&pasteChosen] { pasteChosen = true; });
     }
     menu->exec(event.globalPos());
     menu.reset();
