@@ -194,6 +194,19 @@ void TestCli::infoNamesConnectionProductAndVersion()
                  .arg(QString::fromWCharArray(SimulatedTransmitter::kProduct)));
 }
 
+// Waits until `process` has printed `count` lines (reading them).
+static bool linesPrinted(QProcess& process, int count)
+{
+    int lines = 0;
+    return QTest::qWaitFor([&] {
+        while (process.canReadLine()) {
+            process.readLine();
+            ++lines;
+        }
+        return lines >= count;
+    }, 20000);
+}
+
 void TestCli::ctrlCEndsTheMonitorCleanly()
 {
     QTemporaryDir dir;
@@ -201,7 +214,8 @@ void TestCli::ctrlCEndsTheMonitorCleanly()
     QProcess process;
     process.start(QStringLiteral(KORVAX_CLI), {"--simulate", "monitor", "--csv", csv});
     QVERIFY(process.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
+    // The head line, then the first measurement.
+    QVERIFY(linesPrinted(process, 2));
 #ifdef Q_OS_WIN
     process.kill();
     QSKIP("Ctrl+C reaches only a program in the same console; none is shared here");
@@ -233,14 +247,7 @@ void TestCli::aRecordingWhoseFolderVanishesIsSaidOnceAndEnds()
                                                "--trace", folder.filePath("t.txt")});
     QVERIFY(process.waitForStarted());
     // The head line, then the first measurement: both files are being written.
-    int lines = 0;
-    QVERIFY(QTest::qWaitFor([&] {
-        while (process.canReadLine()) {
-            process.readLine();
-            ++lines;
-        }
-        return lines >= 2;
-    }, 20000));
+    QVERIFY(linesPrinted(process, 2));
     QVERIFY(folder.remove());
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 5);

@@ -17,14 +17,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 
 using reporting::ReportInputs;
@@ -91,6 +95,7 @@ const QStringList kEveryVariable{
 class TestReport : public QObject {
     Q_OBJECT
 private slots:
+    void init();
     void cleanup();
 
     void values_data();
@@ -104,12 +109,20 @@ private slots:
     void exportToAFolderThatIsAFileFails();
     void designerEditsPreviewsAndSaves();
     void designerSaveFailureKeepsTheTemplate();
+    void theDesignersMessagesStayOnTheDesigner();
 
 private:
     TemporaryPreferences preferences_;
     QTemporaryDir resources_;
     void useTemplates(const QStringList& codes);
 };
+
+// No test finds templates of the operator's own that another left.
+void TestReport::init()
+{
+    QDir(reporting::userTemplateFolder()).removeRecursively();
+    QFile::remove(reporting::userTemplateFolder());
+}
 
 void TestReport::cleanup()
 {
@@ -440,15 +453,32 @@ void TestReport::designerEditsPreviewsAndSaves()
     designer->refreshPreview();
     QCOMPARE(designer->Preview->toPlainText(), QStringLiteral("Bereich 0..5000µS, LED 2000µS"));
 
+    QVERIFY(!designer->BtnReset->isEnabled());  // nothing of the operator's own yet
     QTest::mouseClick(designer->BtnSave, Qt::LeftButton);
+    // The operator's own copy in the user's data folder; the shipped template stays.
+    const QString copy = reporting::userTemplateFolder() + QStringLiteral("/led_de.html");
+    QCOMPARE(readFile(copy), QByteArray("<p>Bereich {{MBAW}}, LED {{LED_gruen_min}}</p>"));
     QCOMPARE(readFile(resources_.filePath("reports/led_de.html")),
-             QByteArray("<p>Bereich {{MBAW}}, LED {{LED_gruen_min}}</p>"));
+             QByteArray("<p>de {{MBAW}} {{Datum}}</p>"));
+    QVERIFY(designer->windowTitle().endsWith(QDir::toNativeSeparators(copy)));
+    QVERIFY(designer->BtnReset->isEnabled());
 
     // The next "Drucken" uses the saved template.
     QTest::mouseClick(window.child<QPushButton>("BtnDrucken"), Qt::LeftButton);
     reporting::ReportPreview* preview = openPreview();
     QVERIFY(preview);
     QCOMPARE(preview->document().toPlainText(), QStringLiteral("Bereich 0..5000µS, LED 2000µS"));
+    preview->close();
+
+    // Back to the shipped template: the copy is gone, printing uses the shipped one again.
+    QTest::mouseClick(designer->BtnReset, Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(designer->Source->toPlainText(), QStringLiteral("<p>de {{MBAW}} {{Datum}}</p>"));
+    QVERIFY(!designer->BtnReset->isEnabled());
+    QTest::mouseClick(window.child<QPushButton>("BtnDrucken"), Qt::LeftButton);
+    preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(preview->document().toPlainText().startsWith(QStringLiteral("de 0..5000µS")));
 }
 
 void TestReport::designerSaveFailureKeepsTheTemplate()
@@ -463,20 +493,47 @@ void TestReport::designerSaveFailureKeepsTheTemplate()
     designer->Source->selectAll();
     QTest::keyClicks(designer->Source, "<p>neu</p>");
 
-    // The template's folder is moved away and a file takes its name: root cannot write there.
-    const QString folder = resources_.filePath("reports");
-    QVERIFY(QDir().rename(folder, resources_.filePath("reports.alt")));
+    // A file takes the name of the operator's template folder: root cannot write there.
+    const QString folder = reporting::userTemplateFolder();
+    QDir(folder).removeRecursively();
     writeFile(folder, "eine Datei");
+    const auto restore = qScopeGuard([&] { QFile::remove(folder); });
     QVERIFY(!designer->save());
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].startsWith(msg::rs(msg::rsberichtnichtgespeichert)));
     QVERIFY(errors[0].contains("led_de.html"));
-    QCOMPARE(readFile(resources_.filePath("reports.alt/led_de.html")),
+    QCOMPARE(readFile(resources_.filePath("reports/led_de.html")),
              QByteArray("<p>de {{MBAW}} {{Datum}}</p>"));
     QCOMPARE(readFile(folder), QByteArray("eine Datei"));
     QVERIFY(designer->Source->document()->isModified());  // the edit is still there to save
-    QFile::remove(folder);
-    QDir().rename(resources_.filePath("reports.alt"), folder);
+}
+
+// A failed save in the designer says so in a box on the designer, not on the main window.
+void TestReport::theDesignersMessagesStayOnTheDesigner()
+{
+    useTemplates({"de"});
+    Window window;
+    window.form.show();
+    window.form.reports().design(QString());
+    reporting::ReportDesigner* designer = window.form.reports().designer();
+    QVERIFY(designer);
+    designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(designer));
+    const QString folder = reporting::userTemplateFolder();
+    QDir(folder).removeRecursively();
+    writeFile(folder, "eine Datei");
+    const auto restore = qScopeGuard([&] { QFile::remove(folder); });
+
+    QWidget* boxParent = nullptr;
+    QTimer::singleShot(0, designer, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                boxParent = box->parentWidget();
+                box->accept();
+            }
+    });
+    QTest::mouseClick(designer->BtnSave, Qt::LeftButton);
+    QCOMPARE(boxParent, designer);
 }
 
 QTEST_MAIN(TestReport)

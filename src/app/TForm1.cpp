@@ -42,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -823,8 +824,10 @@ void TForm1::showError(const QString& text)
         return;
     }
     // These texts often carry what a file or the device said: shown as written, never read
-    // as markup.
-    QMessageBox box(QMessageBox::Warning, msg::rs(msg::rsname), text, QMessageBox::Ok, this);
+    // as markup. The box stays on the window that asked (the report designer, say).
+    QWidget* asking = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Warning, msg::rs(msg::rsname), text, QMessageBox::Ok,
+                    asking ? asking : this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -30,7 +30,7 @@ QString ReportCommands::chooseTemplate(const QString& languageCaption) const
 {
     const QString code = languageCaption.left(2).toLower();
     logLine_(QStringLiteral("SP:") + code);
-    const QString path = templateFor(app::resourceFolder(QStringLiteral("reports")), code);
+    const QString path = templateToPrint(app::resourceFolder(QStringLiteral("reports")), code);
     if (!QFile::exists(path)) {
         showError_(msg::rs(msg::rsberichtfehlt) + QDir::toNativeSeparators(path));
         return {};
@@ -59,12 +59,12 @@ void ReportCommands::design(const QString& languageCaption)
         tools::showWindow(*designer_);
         return;
     }
-    const QString path = chooseTemplate(languageCaption);
-    if (path.isEmpty())
-        return;
+    const QString code = languageCaption.left(2).toLower();
+    logLine_(QStringLiteral("SP:") + code);
+    const QString shipped = templateFor(app::resourceFolder(QStringLiteral("reports")), code);
     if (!designer_)
         designer_ = new ReportDesigner(valueOf_, showError_, parent_);
-    if (designer_->open(path))
+    if (designer_->open(shipped))
         tools::showWindow(*designer_);
 }
 

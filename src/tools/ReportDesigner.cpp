@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -35,8 +36,11 @@ ReportDesigner::ReportDesigner(ValueOf valueOf, std::function<void(const QString
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    BtnReset = ui::namedButton(this, "BtnReset",
+                               QStringLiteral("Auf Auslieferungszustand zurücksetzen"));
     BtnSave = ui::namedButton(this, "BtnSave", QStringLiteral("Speichern"));
     BtnClose = ui::namedButton(this, "BtnClose", QStringLiteral("Schließen"));
+    buttons->insertWidget(0, BtnReset);
     buttons->addWidget(BtnSave);
     buttons->addWidget(BtnClose);
     column->addLayout(buttons);
@@ -48,11 +52,23 @@ ReportDesigner::ReportDesigner(ValueOf valueOf, std::function<void(const QString
     connect(refresh_, &QTimer::timeout, this, &ReportDesigner::refreshPreview);
     connect(Source, &QPlainTextEdit::textChanged, refresh_, qOverload<>(&QTimer::start));
     connect(BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
+    connect(BtnReset, &QPushButton::clicked, this, &ReportDesigner::resetToShipped);
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
     resize(1000, 700);
 }
 
-bool ReportDesigner::open(const QString& path)
+QString ReportDesigner::copyPath() const
+{
+    return QDir(userTemplateFolder()).filePath(QFileInfo(shipped_).fileName());
+}
+
+bool ReportDesigner::open(const QString& shipped)
+{
+    shipped_ = shipped;
+    return load(QFileInfo(copyPath()).isFile() ? copyPath() : shipped);
+}
+
+bool ReportDesigner::load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,16 +76,33 @@ bool ReportDesigner::open(const QString& path)
         return false;
     }
     path_ = path;
-    setWindowTitle(QStringLiteral("Report Setup – ") + QDir::toNativeSeparators(path));
     Source->setPlainText(QString::fromUtf8(file.readAll()));
     Source->document()->setModified(false);
+    refreshState();
     refreshPreview();
     return true;
 }
 
+void ReportDesigner::refreshState()
+{
+    setWindowTitle(QStringLiteral("Report Setup – ") + QDir::toNativeSeparators(path_));
+    BtnReset->setEnabled(QFileInfo(copyPath()).isFile());
+}
+
+void ReportDesigner::resetToShipped()
+{
+    if (!QFile::remove(copyPath()) && QFileInfo::exists(copyPath())) {
+        showError_(msg::rs(msg::rsberichtnichtgespeichert) + QDir::toNativeSeparators(copyPath()));
+        return;
+    }
+    load(shipped_);
+}
+
 bool ReportDesigner::save()
 {
-    files::WholeFile file(path_);
+    const QString target = copyPath();
+    QDir().mkpath(QFileInfo(target).path());
+    files::WholeFile file(target);
     std::optional<QString> failed;
     if (file.begin()) {
         file.write(Source->toPlainText().toUtf8());
@@ -78,10 +111,12 @@ bool ReportDesigner::save()
         failed = file.errorString();
     }
     if (!failed) {
+        path_ = target;
         Source->document()->setModified(false);
+        refreshState();
         return true;
     }
-    showError_(msg::rs(msg::rsberichtnichtgespeichert) + QDir::toNativeSeparators(path_) +
+    showError_(msg::rs(msg::rsberichtnichtgespeichert) + QDir::toNativeSeparators(target) +
                QStringLiteral("\n") + msg::systemReason(*failed));
     return false;
 }

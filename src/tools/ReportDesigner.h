@@ -1,7 +1,10 @@
 #pragma once
 // "Report Setup": the report template's source beside a live preview filled with the
-// current values, and saving back to the template file. A save is all or nothing: the
-// old template stays intact when the new one cannot be written.
+// current values. The shipped templates beside the program stay as installed (an operator
+// may not write there): the edit is saved as the operator's own copy in the user's data
+// folder, which printing uses from then on, and "Auf Auslieferungszustand zurücksetzen"
+// removes that copy again. A save is all or nothing: the old copy stays intact when the new
+// one cannot be written.
 
 #include <QWidget>
 
@@ -22,14 +25,21 @@ public:
     ReportDesigner(ValueOf valueOf, std::function<void(const QString&)> showError,
                    QWidget* parent);
 
-    // Loads the template file; false (and the error shown) when it cannot be read.
-    bool open(const QString& path);
+    // Loads the operator's copy of the shipped template `shipped` where there is one, else
+    // `shipped` itself; false (and the error shown) when neither can be read.
+    bool open(const QString& shipped);
+    // Saves the source as the operator's copy.
     bool save();
+    // Removes the operator's copy and shows the shipped template again.
+    void resetToShipped();
 
+    // The file shown, and where a save goes.
     QString path() const { return path_; }
+    QString copyPath() const;
     QPlainTextEdit* Source = nullptr;
     QTextBrowser* Preview = nullptr;
     QPushButton* BtnSave = nullptr;
+    QPushButton* BtnReset = nullptr;
     QPushButton* BtnClose = nullptr;
 
     // Fills the preview from the source now instead of after the typing pause.
@@ -38,7 +48,11 @@ public:
 private:
     ValueOf valueOf_;
     std::function<void(const QString&)> showError_;
+    bool load(const QString& path);
+    void refreshState();
+
     QString path_;
+    QString shipped_;
     QTimer* refresh_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace reporting {
 
@@ -43,6 +44,28 @@ QString fill(const QString& templateText, const std::function<QString(const QStr
     }
     out += QStringView(templateText).sliced(done);
     return out;
+}
+
+QString userTemplateFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("reports"));
+}
+
+QString templateToPrint(const QString& shippedFolder, const QString& code)
+{
+    const QString own = QStringLiteral("led_") + code + QStringLiteral(".html");
+    const QString german = QStringLiteral("led_de.html");
+    const QDir user(userTemplateFolder());
+    const QDir shipped(shippedFolder);
+    QStringList candidates;
+    if (!code.isEmpty())
+        candidates << user.filePath(own) << shipped.filePath(own);
+    candidates << user.filePath(german) << shipped.filePath(german);
+    for (const QString& candidate : std::as_const(candidates))
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return shipped.filePath(german);
 }
 
 QString templateFor(const QString& folder, const QString& code)

@@ -21,4 +21,13 @@ QString fill(const QString& templateText, const std::function<QString(const QStr
 // the German "led_de.html" (which may be missing; the caller says so).
 QString templateFor(const QString& folder, const QString& code);
 
+// Where the operator's own templates are kept, saved by "Report Setup": the user's data
+// folder, "reports" in it. The shipped templates beside the program stay as installed.
+QString userTemplateFolder();
+
+// The template printing uses for a language code: the operator's own in that language, the
+// shipped one in it, then the same two in German. When none exists, the shipped German
+// one's path (the caller says it is missing).
+QString templateToPrint(const QString& shippedFolder, const QString& code);
+
 }  // namespace reporting
