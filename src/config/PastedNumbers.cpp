@@ -74,6 +74,19 @@ bool takesPaste(const QLineEdit& field, const QString& inserted, int maximum)
     return text.toInt() <= maximum;
 }
 
+bool mayPaste(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool filterPaste(QLineEdit& field, QEvent& event, int maximum)
 {
     if (field.isReadOnly())

@@ -15,6 +15,10 @@ namespace config {
 // copied do not count.
 bool takesPaste(const QLineEdit& field, const QString& inserted, int maximum);
 
+// Whether `event` is of a kind that may paste (a key, the context menu, a mouse button, a
+// drop).
+bool mayPaste(const QEvent& event);
+
 // Handles `event` when it would paste into `field`: the paste goes through takesPaste().
 // Returns whether the event was consumed.
 bool filterPaste(QLineEdit& field, QEvent& event, int maximum);

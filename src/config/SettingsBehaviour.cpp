@@ -142,10 +142,13 @@ bool SettingsBehaviour::eventFilter(QObject* watched, QEvent* event)
                 (this->*handler)();
         return false;
     }
-    for (QLineEdit* delay : {p.edit_relais_verz_ein, p.edit_relais_verz_aus,
-                             p.edit_piezo_verz_ein, p.edit_piezo_verz_aus})
-        if (delay == watched && filterPaste(*delay, *event, kDelayMaximum))
-            return true;
+    // The pages are looked at only for events of the operator's: the controls outlive them
+    // while the window is taken down.
+    if (mayPaste(*event))
+        for (QLineEdit* delay : {p.edit_relais_verz_ein, p.edit_relais_verz_aus,
+                                 p.edit_piezo_verz_ein, p.edit_piezo_verz_aus})
+            if (delay == watched && filterPaste(*delay, *event, kDelayMaximum))
+                return true;
     if (event->type() == QEvent::KeyPress) {
         const std::pair<QObject*, void (B::*)(QChar&)> keyPresses[] = {
             {p.edit_relais_verz_ein, &B::edit_relais_verz_einKeyPress},
