@@ -4,12 +4,12 @@
 #include "app/Form1Answers.h"
 #include "app/Localisation.h"
 #include "app/MessageCatalogue.h"
+#include "app/Mnemonics.h"
 #include "app/NumberFormat.h"
 #include "app/OpenRefusalDisplay.h"
 #include "app/Preferences.h"
 #include "app/ProgramVersion.h"
 #include "app/TraceActions.h"
-#include "app/Mnemonics.h"
 #include "app/WindowLayout.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFileActions.h"
@@ -35,6 +35,7 @@
 #include "view/TrendPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -42,7 +43,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
