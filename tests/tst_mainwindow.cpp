@@ -1,6 +1,7 @@
 // The main window's start, views, status bar, log and end, against the simulated
 // transmitter.
 
+#include "NamedChild.h"
 #include "Captions.h"
 #include "ScriptedHidApi.h"
 #include "TestHome.h"
@@ -32,15 +33,6 @@
 #include <QTimer>
 
 namespace {
-
-template <typename T>
-T* child(TForm1& form, const char* name)
-{
-    T* found = form.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control named %s", name);
-    return found;
-}
 
 QString panel(TForm1& form, int index)
 {

@@ -3,6 +3,7 @@
 // available area with its buttons and status bar in sight; where the screen is too low for
 // it, the settings and graphs scroll, and every part of them can still be reached.
 
+#include "NamedChild.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
@@ -21,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name)
-{
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control named %s", name);
-    return found;
-}
 
 // Whole inside `outer`, in `outer`'s coordinates.
 bool wholeIn(const QWidget& widget, const QWidget& outer)

@@ -88,10 +88,6 @@ bool boundTextsTighter(QWidget& window, int tighter)
     return any;
 }
 
-int minimumWidth(QWidget& window)
-{
-    return settledMinimumSize(window).width();
-}
 
 }  // namespace
 
@@ -104,13 +100,13 @@ void boundTexts(QWidget& window)
     const int room = screen ? screen->availableGeometry().width() : 0;
     for (int tighter = 1;; tighter *= 2) {
         const bool shortenedAny = boundTextsTighter(window, tighter);
-        if (!shortenedAny || !screen || tighter >= 4 || minimumWidth(window) <= room)
+        if (!shortenedAny || !screen || tighter >= 4 || settledMinimumSize(window).width() <= room)
             break;
         restoreBoundTexts(window);
     }
     // Growing for the longer texts has made the window wider than its screen: back within it.
     if (screen && window.width() > room)
-        window.resize(std::max(room, minimumWidth(window)), window.height());
+        window.resize(std::max(room, settledMinimumSize(window).width()), window.height());
 }
 
 void restoreBoundTexts(QWidget& window)
