@@ -294,6 +294,27 @@ private slots:
         noMode.CB_AnalogOut = -1;
         QTest::newRow("analogue label without a mode")
             << noMode << "T" << "Analog" << QPoint(249, 146) << colours::Red << colours::Lime;
+
+        // A label wider than its band keeps clear of the band's neighbours.
+        QTest::newRow("narrow band near the end: label before it, black on the panel")
+            << relay(0, 0, false, 4900, 5000) << "LF" << "Relais" << QPoint(504 - 36, 26)
+            << colours::Black << kPanelBackground;
+        config::DeviceSettings narrowGreen;
+        narrowGreen.FloatSpinEdit_g_max = 100;
+        QTest::newRow("narrow band at the start: label after it")
+            << narrowGreen << "LF" << "LED grün" << QPoint(28 + 3, 77) << colours::Black
+            << kPanelBackground;
+        QTest::newRow("inverted relay, narrow gap: label shortened to the gap")
+            << relay(0, 0, true, 2000, 2300) << "LF" << "Rela…" << QPoint(218, 26) << colours::Black
+            << kPanelBackground;
+    }
+
+    void labelsWithoutRoomAreLeftOut()
+    {
+        // A gap of no width has no room even for the ellipsis.
+        const GraphPictures p = scalePictures(inputsFor(relay(0, 0, true, 2000, 2005)));
+        for (const DrawOp& op : p.conductivity)
+            QVERIFY2(!(op.kind == DrawOp::Text && op.points[0].y() == 26), qPrintable(op.text));
     }
 
     void labelsAreCentredOnTheirBands()
@@ -457,6 +478,45 @@ private slots:
             QCOMPARE(op->textColour, kDefaultText);
             QCOMPARE(op->fill, colours::White);
         }
+    }
+
+    void liveTextsKeepClearOfTheLabels_data()
+    {
+        QTest::addColumn<config::DeviceSettings>("settings");
+        QTest::addColumn<double>("conductivity");
+        QTest::addColumn<QString>("valueText");
+        QTest::addColumn<QPoint>("valueAt");
+        QTest::addColumn<QPoint>("cornerAt");
+
+        // Lines 13 pixels high; the top row's labels stand at y = 26.
+        QTest::newRow("clear of every label: where it belongs")
+            << config::DeviceSettings{} << 1000000.0 << "1.000,0µS" << QPoint(91, 25) << QPoint(10, 5);
+        QTest::newRow("over the relay label: just above it")
+            << config::DeviceSettings{} << 4800000.0 << "4.800,0µS" << QPoint(470, 13) << QPoint(10, 5);
+        QTest::newRow("over the pulse label: just above it")
+            << relay(0, 1, false, 2000, 4000) << 2500000.0 << "2.500,0µS" << QPoint(241, 13)
+            << QPoint(10, 5);
+        QTest::newRow("raised onto the corner text: that moves to the right corner")
+            << relay(0, 0, false, 0, 1000) << 300000.0 << "300,0µS" << QPoint(27, 13)
+            << QPoint(535 - 10 - 30, 5);
+    }
+
+    void liveTextsKeepClearOfTheLabels()
+    {
+        QFETCH(config::DeviceSettings, settings);
+        QFETCH(double, conductivity);
+        QFETCH(QString, valueText);
+        QFETCH(QPoint, valueAt);
+        QFETCH(QPoint, cornerAt);
+        GraphInputs in = inputsFor(settings);
+        in.textHeight = 13;
+        const GraphPictures p = markerPictures(in, {25, conductivity});
+        const DrawOp* value = textOp(p.conductivity, valueText);
+        QVERIFY(value);
+        QCOMPARE(value->points[0], valueAt);
+        const DrawOp* corner = textOp(p.conductivity, QStringLiteral("25 °C"));
+        QVERIFY(corner);
+        QCOMPARE(corner->points[0], cornerAt);
     }
 
     void needleOffsetsScaleWithTheMargin()

@@ -165,7 +165,15 @@ private slots:
         for (const QByteArray& report : written)
             QVERIFY2(isMeasurementRequest(report), report.toHex(' ').constData());
 
+        // The button stays where it was clicked, whether or not the stopped state is said,
+        // also beside values wider than the button and that state together.
+        receive(w, measurementAnswer(w, {0, 5, 2903, 263, 3444172, 3357630, 1}));
+        QCOMPARE(text(w, "LFLabelUnKomp"), QStringLiteral("3.444,172 µS"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect button = live->SB_Autoget->geometry();
         QTest::mouseClick(live->SB_Autoget, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(live->SB_Autoget->geometry(), button);
         QVERIFY(!w.form.AutoGetActive());
         QVERIFY(!w.child<QTimer>("GetTimer")->isActive());
         QVERIFY(showsPolling(*live, false));

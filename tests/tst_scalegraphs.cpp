@@ -398,14 +398,19 @@ private slots:
         // 23.5 °C: 18 + nearest(117.265) = 135, yellow.
         QVERIFY(needleAt(w.temperatureCanvas(), 135, colours::Yellow));
 
-        // The value text is centred on 512, over the relay band on an opaque white cell.
+        // The value text is centred on 512. It would cover the relay band's label, so it
+        // stands on an opaque white cell just above it, and the label stays readable.
         const QFontMetrics metrics(w.lf()->font());
         const int width = metrics.horizontalAdvance(QStringLiteral("6.000,0µS"));
         const int left = 512 - view::nearest(0.5 * width);
-        const QRect cell(left, 26, width, metrics.height() - 2);
-        QVERIFY(anyPixelNear(w.lfCanvas(), QRect(left - 8, 26, 6, 14), colours::Blue));
+        const int labelTop = kY0 - 5 * 17 + 1;
+        const QRect cell(left, labelTop - metrics.height(), width, metrics.height());
         QVERIFY(!anyPixelNear(w.lfCanvas(), cell, colours::Blue));
         QVERIFY(anyPixelNear(w.lfCanvas(), cell, colours::Black));
+        const int relayLabelWidth = metrics.horizontalAdvance(QStringLiteral("Relais"));
+        const QRect relayLabel(492 - relayLabelWidth / 2, labelTop, relayLabelWidth, metrics.height() - 2);
+        QVERIFY(anyPixelNear(w.lfCanvas(), relayLabel, colours::Yellow));
+        QVERIFY(!anyPixelNear(w.lfCanvas(), relayLabel, colours::Black));
     }
 
     void needlesFollowEachMeasurementAndStayOnScreen()

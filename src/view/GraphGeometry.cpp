@@ -3,6 +3,8 @@
 #include "app/MessageCatalogue.h"
 #include "app/NumberFormat.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,14 +91,59 @@ int insidePanel(const GraphLayout& g, int x, int width)
     return std::max(0, std::min(x, g.W - width - 1));
 }
 
+// `text` cut at its end, with "…", to at most `room` pixels; empty when not even that fits.
+QString elided(const Canvas& c, const QString& text, int room)
+{
+    if (c.textWidth(text) <= room)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        const QString shorter = text.left(n) + ellipsis;
+        if (c.textWidth(shorter) <= room)
+            return shorter;
+    }
+    return c.textWidth(ellipsis) <= room ? ellipsis : QString();
+}
+
+// Where a band's label goes when the band cannot hold it.
+enum class Narrow {
+    Beside,  // beside the band, black on the panel's background
+    Cut,     // shortened to the band's width (the gap of an inverted relay)
+};
+
+constexpr int kBesideGap = 3;  // between a band and the label beside it
+
 // A label centred between the pixel offsets of min and max (offsets without the margin).
+// A label wider than the band's part on the panel stays clear of the band's neighbours:
+// beside the band on the side with more room, or shortened.
 void bandLabel(Canvas& c, const GraphLayout& g, double min, double max, double k, int y,
-               const QString& label)
+               const QString& label, Narrow narrow, Rgb background)
 {
     const int a = nearest(min * k);
     const int b = nearest(max * k);
     const int centre = g.m + a + (b - a) / 2;
-    c.textOut(insidePanel(g, centre - c.textWidth(label) / 2, c.textWidth(label)), y, label);
+    const int left = std::max(0, g.m + std::min(a, b));
+    const int right = std::min(g.W - 1, g.m + std::max(a, b));
+    const int width = c.textWidth(label);
+    if (width <= right - left) {
+        c.textOut(insidePanel(g, centre - width / 2, width), y, label);
+        return;
+    }
+    if (narrow == Narrow::Cut) {
+        const QString shown = elided(c, label, std::max(0, right - left));
+        if (!shown.isEmpty())
+            c.textOut(left + (right - left - c.textWidth(shown)) / 2, y, shown);
+        return;
+    }
+    c.fill = background;
+    c.text = colours::Black;
+    const int roomLeft = left - kBesideGap;
+    const int roomRight = g.W - 1 - (right + kBesideGap);
+    const bool toTheRight = roomRight >= roomLeft;
+    const QString shown = elided(c, label, std::max(0, toTheRight ? roomRight : roomLeft));
+    if (shown.isEmpty())
+        return;
+    c.textOut(toTheRight ? right + kBesideGap : roomLeft - c.textWidth(shown), y, shown);
 }
 
 // A label centred on the scale of a panel `panelWidth` wide.
@@ -124,12 +171,13 @@ void endTexts(Canvas& c, const GraphLayout& g, Rgb background, const QString& st
 }
 
 void band(Canvas& c, const GraphLayout& g, Rgb colour, double min, double max, int row,
-          const QString& label)
+          const QString& label, Rgb background)
 {
     c.fill = colour;
     c.rectangle(g.xC(min), g.y0 - (row + 1) * g.e, g.xC(max), g.y0 - row * g.e);
     c.text = colours::Yellow;
-    bandLabel(c, g, min, max, g.kC, g.y0 - (row + 1) * g.e + 1, label);
+    bandLabel(c, g, min, max, g.kC, g.y0 - (row + 1) * g.e + 1, label, Narrow::Beside,
+              background);
 }
 
 // Relay function 0 "Schaltpunkte" and 1 "Impulse prop Messwert"; anything else draws nothing.
@@ -155,11 +203,12 @@ void relay(Canvas& lf, Canvas& temp, const GraphLayout& g, const GraphInputs& in
             c.rectangle(x(max), top, g.W - g.m, bottom);
             c.fill = in.panelBackground;
             c.text = colours::Black;
+            bandLabel(c, g, min, max, k, top + 1, label, Narrow::Cut, in.panelBackground);
         } else {
             c.rectangle(x(min), top, x(max), bottom);
             c.text = colours::Yellow;
+            bandLabel(c, g, min, max, k, top + 1, label, Narrow::Beside, in.panelBackground);
         }
-        bandLabel(c, g, min, max, k, top + 1, label);
     } else if (s.CB_relais_funktion == 1) {
         // The pulse rate rises with the value: a wedge from the scale start to its end.
         const int base = g.y0 - nearest((onConductivity ? 4.1 : 1.1) * g.e);
@@ -209,9 +258,34 @@ void needle(Canvas& c, const GraphLayout& g, int x)
     c.polygon({{x - kNeedleHalfWidth, g.y0}, {x + kNeedleHalfWidth, g.y0}, {x, g.y0 - 5 * g.e}});
 }
 
-void centredText(Canvas& c, int centre, int y, const QString& s)
+// A text laid over the scales at `at` stays clear of their texts: when it would cover
+// any, it moves up to stand just above the highest one it meets, though not above the
+// panel's top.
+QPoint clearOfTexts(const Picture& scales, QPoint at, int width, int height)
 {
-    c.textOut(centre - nearest(0.5 * c.textWidth(s)), y, s);
+    const QRect cell(at, QSize(width, height));
+    int top = at.y();
+    for (const DrawOp& op : scales)
+        if (op.kind == DrawOp::Text && cell.intersects(QRect(op.points[0], QSize(op.textWidth, height))))
+            top = std::min(top, op.points[0].y() - height);
+    return {at.x(), std::max(0, top)};
+}
+
+// A needle's value text, centred on it, and the other quantity in the top left corner,
+// which moves to the top right when the value text would cover it.
+void liveTexts(Canvas& c, const Picture& scales, int panelWidth, int height, int centre,
+               const QString& value, const QString& corner)
+{
+    const int valueWidth = c.textWidth(value);
+    const QPoint valueAt = clearOfTexts(
+        scales, {centre - nearest(0.5 * valueWidth), kValueTextY}, valueWidth, height);
+    c.textOut(valueAt.x(), valueAt.y(), value);
+
+    const int cornerWidth = c.textWidth(corner);
+    QPoint cornerAt = kCornerText;
+    if (QRect(valueAt, QSize(valueWidth, height)).intersects(QRect(cornerAt, QSize(cornerWidth, height))))
+        cornerAt.setX(panelWidth - kCornerText.x() - cornerWidth);
+    c.textOut(cornerAt.x(), cornerAt.y(), corner);
 }
 
 }  // namespace
@@ -268,12 +342,12 @@ GraphPictures scalePictures(const GraphInputs& in)
     endTexts(temp, g, in.panelBackground, QStringLiteral("0 °C"), QStringLiteral("100 °C"), 1);
 
     band(lf, g, colours::Green, s.FloatSpinEdit_g_min, s.FloatSpinEdit_g_max, 1,
-         msg::rs(msg::rsledgr));
+         msg::rs(msg::rsledgr), in.panelBackground);
     band(lf, g, colours::Red, s.FloatSpinEdit_r_min, s.FloatSpinEdit_r_max, 2,
-         msg::rs(msg::rsledrt));
+         msg::rs(msg::rsledrt), in.panelBackground);
     if (s.cbPiezoAktiv)
         band(lf, g, colours::Fuchsia, s.FloatSpinEdit_piezo_min, s.FloatSpinEdit_piezo_max, 3,
-             msg::rs(msg::rspiezo));
+             msg::rs(msg::rspiezo), in.panelBackground);
     relay(lf, temp, g, in);
     analogue(lf, temp, g, in);
     return out;
@@ -313,12 +387,12 @@ GraphPictures markerPictures(const GraphInputs& in, const LiveMarker& live)
     const QString temperature = numfmt::formatGeneral(live.temperature) + QStringLiteral(" °C");
     const int nanoSiemensPerUnit =
         in.range.nanoSiemensPerUnit != 0 ? in.range.nanoSiemensPerUnit : 1;
-    centredText(lf, g.m + p, kValueTextY,
-                numfmt::formatFixed(live.conductivity / nanoSiemensPerUnit, 1) + in.range.unit);
-    lf.textOut(kCornerText.x(), kCornerText.y(), temperature);
-    centredText(temp, g.m + q, kValueTextY, temperature);
-    temp.textOut(kCornerText.x(), kCornerText.y(),
-                 numfmt::formatFixed(live.conductivity / 1000, 1) + QStringLiteral(" µS"));
+    // Only the scales' texts are on the pictures yet: the needles are polygons.
+    liveTexts(lf, out.conductivity, in.lfWidth, in.textHeight, g.m + p,
+              numfmt::formatFixed(live.conductivity / nanoSiemensPerUnit, 1) + in.range.unit,
+              temperature);
+    liveTexts(temp, out.temperature, in.temperatureWidth, in.textHeight, g.m + q, temperature,
+              numfmt::formatFixed(live.conductivity / 1000, 1) + QStringLiteral(" µS"));
     return out;
 }
 

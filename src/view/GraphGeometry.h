@@ -115,6 +115,8 @@ struct GraphInputs {
     Rgb panelBackground = 0xF0F0F0;  // behind the scale texts and the inverted relay label
     // The width of a text in the panels' font.
     std::function<int(const QString&)> textWidth;
+    // The height of a line of text in that font; 0 lets texts overlap freely.
+    int textHeight = 0;
 };
 
 // The latest measurement, as the graphs read it.

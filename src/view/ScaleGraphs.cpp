@@ -206,8 +206,9 @@ GraphInputs ScaleGraphs::inputs() const
     in.defaults = Panel1->canvasDefaults();
     in.panelBackground = rgbOf(Panel_LF->palette().color(QPalette::Window));
     // Both panels write in Panel_LF's font.
-    in.textWidth = [metrics = QFontMetrics(Panel_LF->font(), &measuringDevice())](
-                       const QString& text) { return metrics.horizontalAdvance(text); };
+    const QFontMetrics metrics(Panel_LF->font(), &measuringDevice());
+    in.textWidth = [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    in.textHeight = metrics.height();
     return in;
 }
 
