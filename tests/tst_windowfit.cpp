@@ -1,7 +1,8 @@
 // The main window on a full-HD screen, run once at scale 1 and once at scale 2 (as an
 // operator with a high-resolution display has it): the window lies within the screen's
 // available area with its buttons and status bar in sight; where the screen is too low for
-// it, the settings and graphs scroll, and every part of them can still be reached.
+// it, the settings and graphs scroll, and every part of them can still be reached. Its file
+// dialogs show their columns whole.
 
 #include "NamedChild.h"
 #include "TestHome.h"
@@ -9,7 +10,11 @@
 #include "app/TForm1.h"
 #include "sim/SimulatedTransmitter.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -17,8 +22,12 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,6 +51,27 @@ void verifyTransferControlsInSight(TForm1& form)
     for (const char* name : {"BtnSchreiben", "BtnLesen", "BtnDrucken", "GroupBox7"})
         QVERIFY2(wholeIn(*child<QWidget>(form, name), form), name);
     QVERIFY(wholeIn(*form.statusBar(), form));
+}
+
+// What keeps the operator from reading a file dialog's folder whole; empty when nothing does.
+QString columnsCut(const QFileDialog& dialog, const QTreeView& details)
+{
+    const QRect room = dialog.screen()->availableGeometry();
+    if (!room.contains(dialog.frameGeometry()))
+        return QStringLiteral("the dialog runs off the screen");
+    const QHeaderView* header = details.header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QAbstractItemView& view = details;  // the tree view hides it
+        const int needs = std::max(view.sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (header->sectionSize(column) < needs)
+            return QStringLiteral("column %1 is %2 px wide and needs %3")
+                .arg(column).arg(header->sectionSize(column)).arg(needs);
+    }
+    if (header->length() > details.viewport()->width())
+        return QStringLiteral("the columns run past the view");
+    return {};
 }
 
 struct ShownWindow {
@@ -110,6 +140,52 @@ private slots:
         QTest::mouseClick(graphs->tabBar(), Qt::LeftButton, {}, graphs->tabBar()->tabRect(1).center());
         QCOMPARE(graphs->currentIndex(), 1);
         verifyTransferControlsInSight(form);
+    }
+
+    void fileDialogsShowTheirColumnsWhole_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Öffnen") << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Speichern unter") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    }
+
+    // The dialog starts in the folder of the current file, whose long name is shown whole
+    // beside its size, type and date.
+    void fileDialogsShowTheirColumnsWhole()
+    {
+        QFETCH(QKeySequence, keys);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Anlage Nord, Halle 3, Leitwertsonde 2.zev"));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("[Prog]\n") > 0);
+        written.close();
+
+        ShownWindow shown;
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        form.CurrentConfigFile = file;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QString problem = QStringLiteral("no file dialog");
+        bool looked = false;
+        QTimer::singleShot(0, &form, [&] {
+            QFileDialog* dialog = nullptr;
+            QTest::qWaitFor([&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                const auto* details = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+                if (!details || details->model()->rowCount(details->rootIndex()) == 0)
+                    return false;
+                problem = columnsCut(*dialog, *details);
+                return problem.isEmpty();
+            }, 10000);
+            if (dialog)
+                dialog->reject();
+            looked = true;
+        });
+        QTest::keySequence(&form, keys);
+        QTRY_VERIFY(looked);
+        QCOMPARE(problem, QString());
     }
 
 private:

@@ -3,9 +3,9 @@
 #include "app/MessageCatalogue.h"
 #include "hid/CommTrace.h"
 #include "hid/EasyHID.h"
+#include "view/FileDialogs.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenu>
 
 TraceActions::TraceActions(QMenu* menu, Window window, QObject* parent)
@@ -31,9 +31,9 @@ void TraceActions::Mitschnitt1Click(bool checked)
     const QString filter = msg::rs(msg::rsmitschnittdatei) + QStringLiteral(" (*.txt *.log)");
     // The trace is appended to, so an existing file needs no confirmation.
     const QString path = fileDialog ? fileDialog(w_.dialogParent, filter)
-                                    : QFileDialog::getSaveFileName(
-                                          w_.dialogParent, QString(), QString(), filter, nullptr,
-                                          QFileDialog::DontConfirmOverwrite);
+                                    : view::askSavePath(w_.dialogParent, QString(), filter,
+                                                        QString(), QString(),
+                                                        view::Replacing::DontAsk);
     if (path.isEmpty())
         Mitschnitt1->setChecked(false);
     else

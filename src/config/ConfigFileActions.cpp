@@ -7,10 +7,10 @@
 #include "config/ConfigFileMessages.h"
 #include "config/FieldProblem.h"
 #include "config/SettingsPages.h"
+#include "view/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -207,11 +207,11 @@ QString ConfigFileActions::runDialog(Dialog dialog) const
         return fileDialog(w_.dialogParent, dialog, current, filter);
     if (dialog == Dialog::Open) {
         const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-        return QFileDialog::getOpenFileName(w_.dialogParent, QString(), folder, filter);
+        return view::askOpenPath(w_.dialogParent, folder, filter);
     }
     // An existing file is updated, not replaced, so there is nothing to confirm.
-    return QFileDialog::getSaveFileName(w_.dialogParent, QString(), current, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return view::askSavePath(w_.dialogParent, QString(), filter, QString(), current,
+                             view::Replacing::DontAsk);
 }
 
 void ConfigFileActions::makeCurrent(const QString& fileName)

@@ -2,7 +2,7 @@
 
 #include "app/MessageCatalogue.h"
 #include "files/WholeWrites.h"
-#include "view/SaveDialog.h"
+#include "view/FileDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,7 +39,10 @@ QString failed(const QString& path, const QString& reason)
 
 SavePathAsker& savePathAsker()
 {
-    static SavePathAsker asker = view::askSavePath;
+    static SavePathAsker asker = [](QWidget* parent, const QString& caption,
+                                    const QString& filter, const QString& suffix) {
+        return view::askSavePath(parent, caption, filter, suffix);
+    };
     return asker;
 }
 

@@ -5,7 +5,7 @@
 #include "files/FileNames.h"
 #include "view/GraphGeometry.h"
 #include "view/NamedWidgets.h"
-#include "view/SaveDialog.h"
+#include "view/FileDialogs.h"
 
 #include "view/TrendChart.h"
 
