@@ -10,6 +10,7 @@
 #include "app/TForm1.h"
 #include "sim/SimulatedTransmitter.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <memory>
@@ -132,14 +134,26 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         auto* graphs = child<QTabWidget>(form, "PageControl2");
         QVERIFY(!inSight(*graphs->tabBar(), shown.area()));
-        // Clicks below the handle page down.
-        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+        // Clicks below the handle page down, until the graphs' tabs come into sight.
+        const auto pageDown = [bar] {
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
-        QCOMPARE(bar->value(), bar->maximum());
+        };
+        for (int i = 0; i < 20 && !inSight(*graphs->tabBar(), shown.area()); ++i)
+            pageDown();
         QVERIFY(inSight(*graphs->tabBar(), shown.area()));
         QTest::mouseClick(graphs->tabBar(), Qt::LeftButton, {}, graphs->tabBar()->tabRect(1).center());
         QCOMPARE(graphs->currentIndex(), 1);
         verifyTransferControlsInSight(form);
+
+        // The graph is not squeezed to make room: each of its eleven rows holds a line of
+        // text, and further down its lower end comes into sight.
+        auto* graph = child<QWidget>(form, "Panel_Temperatur");
+        QVERIFY(graph->height() >= 11 * graph->fontMetrics().height());
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+            pageDown();
+        const QRect bottomEdge(graph->mapTo(shown.area().viewport(), QPoint(0, graph->height() - 1)),
+                               QSize(graph->width(), 1));
+        QVERIFY(shown.area().viewport()->rect().contains(bottomEdge));
     }
 
     void fileDialogsShowTheirColumnsWhole_data()
@@ -186,6 +200,45 @@ private slots:
         QTest::keySequence(&form, keys);
         QTRY_VERIFY(looked);
         QCOMPARE(problem, QString());
+    }
+
+    void theWheelScrollsPastSettings_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("over a setting: the settings scroll") << false;
+        QTest::newRow("in a setting clicked into: its value steps") << true;
+    }
+
+    void theWheelScrollsPastSettings()
+    {
+        QFETCH(bool, focused);
+        ShownWindow shown;
+        QVERIFY(shown.exposed);
+        TForm1& form = shown.form();
+        form.resize(form.width(), form.screen()->availableGeometry().height() / 2);
+        QScrollBar* bar = shown.area().verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        auto* trim = child<QAbstractSpinBox>(form, "FSE_ZK");
+        shown.area().ensureWidgetVisible(trim);
+        QTRY_VERIFY(inSight(*trim, shown.area()));
+        const int scrolled = bar->value();
+        const QPoint centre = trim->rect().center();
+        if (focused)
+            QTest::mouseClick(trim, Qt::LeftButton, {}, centre);
+        const QString before = trim->text();
+        // One notch down with the pointer over the field. Its line edit passes the wheel on
+        // to the spin box, where it is sent here.
+        QWidget* under = form.childAt(trim->mapTo(&form, centre));
+        QVERIFY(under == trim || trim->isAncestorOf(under));
+        QWheelEvent notch(centre, trim->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(trim, &notch);
+
+        QCOMPARE(trim->text() != before, focused);
+        QCOMPARE(bar->value() > scrolled, !focused);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -12,6 +14,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -90,6 +93,12 @@ VerticalScrollArea::VerticalScrollArea(QWidget* content, QWidget* parent) : QScr
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(content);
+    for (QWidget* control : content->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(control) && !qobject_cast<QComboBox*>(control))
+            continue;
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    }
     // An active layout passes every change of what it holds on as a request (eventFilter).
     if (content->layout())
         content->layout()->activate();
@@ -114,6 +123,13 @@ QSize VerticalScrollArea::sizeHint() const
 
 bool VerticalScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
+    // The area's own scroll bars pass here too; only the controls it holds are turned away.
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()
+        && widget()->isAncestorOf(static_cast<QWidget*>(watched))
+        && !static_cast<QWidget*>(watched)->hasFocus()) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     // What it holds needs another width: so does the area. A hidden widget leaves its
     // layout inactive, and an inactive layout asks nothing for the next change: activate it.
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {

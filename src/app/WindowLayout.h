@@ -37,7 +37,9 @@ void fitAndCentre(QMainWindow& window, QSize clientSize);
 // for its scroll bar included), and as low as the window wants.
 class VerticalScrollArea : public QScrollArea {
 public:
-    // Holds `content` from now on.
+    // Holds `content` from now on. The wheel scrolls the area: over a spin box or a list
+    // of `content` it changes the value only while that control has the focus, so
+    // scrolling past a setting never changes it.
     VerticalScrollArea(QWidget* content, QWidget* parent);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;

@@ -132,6 +132,12 @@ QSize ScalePanel::canvasPixels() const
     return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
 }
 
+QSize ScalePanel::minimumSizeHint() const
+{
+    constexpr int kRowsOfText = 11;  // the graphs' row height is a panel's eleventh
+    return QSize(0, kRowsOfText * fontMetrics().height());
+}
+
 bool ScalePanel::canvasFits() const
 {
     return !canvas_.isNull() && canvas_.devicePixelRatio() == devicePixelRatioF()

@@ -36,6 +36,9 @@ public:
     void draw(const Picture& picture);
     // The colours of a fresh canvas: black lines, the default text colour, white fill.
     CanvasColours canvasDefaults() const;
+    // Never lower than eleven lines of its font: each band row holds its label, however
+    // little room the window has (the settings scroll instead).
+    QSize minimumSizeHint() const override;
 
 signals:
     // The paint handler: the system asks for the panel, so the graphs are redrawn first.
