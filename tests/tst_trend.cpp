@@ -104,6 +104,31 @@ private slots:
         QCOMPARE(ring.newest().msecs, qint64(total) * 1000);
     }
 
+    // A ring emptied before it was ever full, or after it had turned, keeps its order.
+    void ringRefilledAfterClear_data()
+    {
+        QTest::addColumn<int>("before");  // points before the clear, on a ring of 5
+        QTest::newRow("never full") << 3;
+        QTest::newRow("turned") << 7;
+    }
+
+    void ringRefilledAfterClear()
+    {
+        QFETCH(int, before);
+        TrendRing ring(5);
+        for (int i = 0; i < before; ++i)
+            ring.add({qint64(i) * 1000, -1.0, 20});
+        ring.clear();
+        QVERIFY(ring.isEmpty());
+        for (int i = 0; i < 8; ++i)
+            ring.add({qint64(100 + i) * 1000, double(i), 20});
+        QCOMPARE(ring.size(), 5);
+        QList<double> kept;
+        for (int i = 0; i < ring.size(); ++i)
+            kept << ring.at(i).conductivity;
+        QCOMPARE(kept, (QList<double>{3, 4, 5, 6, 7}));
+    }
+
     void decimation_data()
     {
         QTest::addColumn<QList<double>>("values");

@@ -4,7 +4,7 @@
 
 namespace view {
 
-TrendRing::TrendRing(int capacity) : points_(static_cast<size_t>(std::max(1, capacity))) {}
+TrendRing::TrendRing(int capacity) : capacity_(std::max(1, capacity)) {}
 
 bool TrendRing::add(const TrendPoint& point)
 {
@@ -12,7 +12,12 @@ bool TrendRing::add(const TrendPoint& point)
         return false;
     const int cap = capacity();
     if (size_ < cap) {
-        points_[static_cast<size_t>((start_ + size_) % cap)] = point;
+        // Until the ring is first full, the oldest point is at 0 and the next place is size_.
+        const auto next = static_cast<size_t>((start_ + size_) % cap);
+        if (next < points_.size())
+            points_[next] = point;
+        else
+            points_.push_back(point);
         ++size_;
     } else {
         points_[static_cast<size_t>(start_)] = point;

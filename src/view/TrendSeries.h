@@ -30,9 +30,10 @@ struct TrendPoint {
 // A day at one answer a second, plus room for the gap markers of a day of unplugging.
 inline constexpr int kTrendCapacity = 24 * 3600 + 3600;
 
-// Fixed-size ring; the oldest point goes when a new one arrives on a full ring. Points are
-// expected in time order; one older than the newest is dropped (a clock set back would
-// otherwise fold the chart onto itself).
+// Bounded ring; the oldest point goes when a new one arrives on a full ring. Its memory
+// grows with the points held, up to the capacity. Points are expected in time order; one
+// older than the newest is dropped (a clock set back would otherwise fold the chart onto
+// itself).
 class TrendRing {
 public:
     explicit TrendRing(int capacity = kTrendCapacity);
@@ -44,7 +45,7 @@ public:
     void clear();
 
     int size() const { return size_; }
-    int capacity() const { return static_cast<int>(points_.size()); }
+    int capacity() const { return capacity_; }
     bool isEmpty() const { return size_ == 0; }
     // 0 is the oldest point.
     const TrendPoint& at(int index) const;
@@ -53,7 +54,8 @@ public:
     int firstAtOrAfter(qint64 msecs) const;
 
 private:
-    std::vector<TrendPoint> points_;
+    int capacity_;
+    std::vector<TrendPoint> points_;  // grows to capacity_, then the ring turns
     int start_ = 0;
     int size_ = 0;
 };
