@@ -474,6 +474,52 @@ private slots:
         QVERIFY(!needleAt(w.lfCanvas(), 218, colours::Yellow));
     }
 
+    // "Lesen" over an edit loads the device's settings, with a refresh for each setting the
+    // load changes; the graphs are rendered once for all of them, a graph the load did not
+    // change not at all. Needles drawn after it are laid over that rendering.
+    void aLoadRendersTheGraphsOnce()
+    {
+        Window w(true);
+        QVERIFY_WINDOW(w);
+        QVERIFY(QTest::qWaitFor([&w] { return w.form().EasyHID1->IsConnected(); }, kWaitMs));
+        Window::type(w.pages().FloatSpinEdit_r_min, QStringLiteral("1000"));
+        Window::type(w.pages().FloatSpinEdit_g_max, QStringLiteral("4000"));
+        QCOMPARE(rgbAt(w.lfCanvas(), 150, kY0 - 2 * 17 - 5), colours::Red);  // red from 1000
+        QCOMPARE(rgbAt(w.temperatureCanvas(), 500, kY0 + 40), colours::Lime);
+        const int lfBefore = w.lf()->scaleRenderings();
+        const int temperatureBefore = w.temperature()->scaleRenderings();
+        w.windows->Form5().MemoLog->clear();
+
+        TForm1::questionSink = [](const QString&, const QStringList&) { return 1; };  // "Verwerfen"
+        auto* lesen = w.form().findChild<QPushButton*>("BtnLesen");
+        QTest::mouseClick(lesen, Qt::LeftButton, {}, lesen->rect().center());
+        TForm1::questionSink = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(w.trace().contains(QStringLiteral("UpdatePanel von: EasyHID1RecvData")),
+                                 kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.lf()->scaleRenderings(), lfBefore + 1, kWaitMs);
+        QTest::qWait(100);  // paints that follow the load find the rendering done
+        QVERIFY2(w.trace().count(QStringLiteral("UpdatePanel von:")) > 2, qPrintable(w.trace()));
+        QCOMPARE(w.lf()->scaleRenderings(), lfBefore + 1);
+        QCOMPARE(rgbAt(w.lfCanvas(), 150, kY0 - 2 * 17 - 5), colours::White);  // red from 2000 again
+        // Nothing the load changed is on the temperature graph: it is shown as it was.
+        QCOMPARE(rgbAt(w.temperatureCanvas(), 500, kY0 + 40), colours::Lime);
+        QCOMPARE(w.temperature()->scaleRenderings(), temperatureBefore);
+
+        w.sendMeasurement(2000000, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(w.form().liveValues().conductivity(), 2000000.0, kWaitMs);
+        QVERIFY(needleAt(w.lfCanvas(), 218, colours::Yellow));
+        QCOMPARE(w.lf()->scaleRenderings(), lfBefore + 1);
+
+        // The analogue output moved to the conductivity: the hidden graph is rendered anew
+        // when it is looked at, not before.
+        w.clickTab("PageControl1", QStringLiteral("Analogausgang"));
+        Window::stepList(w.pages().CB_analog_quelle, -1);
+        QTest::qWait(100);
+        QCOMPARE(w.temperature()->scaleRenderings(), temperatureBefore);
+        QCOMPARE(rgbAt(w.temperatureCanvas(), 500, kY0 + 40), colours::White);
+        QCOMPARE(w.temperature()->scaleRenderings(), temperatureBefore + 1);
+    }
+
 private:
     TestHome home_;
     std::unique_ptr<Window> untouched_;

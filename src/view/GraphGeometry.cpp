@@ -353,9 +353,10 @@ GraphPictures scalePictures(const GraphInputs& in)
     return out;
 }
 
-GraphPictures markerPictures(const GraphInputs& in, const LiveMarker& live)
+GraphPictures markerOverlay(const GraphInputs& in, const LiveMarker& live,
+                            const GraphPictures& scales)
 {
-    GraphPictures out = scalePictures(in);
+    GraphPictures out;
     Canvas lf(out.conductivity, in.defaults, in);
     Canvas temp(out.temperature, in.defaults, in);
     const GraphLayout g = layoutFor(in.lfWidth, in.lfHeight, in.range.fullScale);
@@ -387,12 +388,20 @@ GraphPictures markerPictures(const GraphInputs& in, const LiveMarker& live)
     const QString temperature = numfmt::formatGeneral(live.temperature) + QStringLiteral(" °C");
     const int nanoSiemensPerUnit =
         in.range.nanoSiemensPerUnit != 0 ? in.range.nanoSiemensPerUnit : 1;
-    // Only the scales' texts are on the pictures yet: the needles are polygons.
-    liveTexts(lf, out.conductivity, in.lfWidth, in.textHeight, g.m + p,
+    liveTexts(lf, scales.conductivity, in.lfWidth, in.textHeight, g.m + p,
               numfmt::formatFixed(live.conductivity / nanoSiemensPerUnit, 1) + in.range.unit,
               temperature);
-    liveTexts(temp, out.temperature, in.temperatureWidth, in.textHeight, g.m + q, temperature,
+    liveTexts(temp, scales.temperature, in.temperatureWidth, in.textHeight, g.m + q, temperature,
               numfmt::formatFixed(live.conductivity / 1000, 1) + QStringLiteral(" µS"));
+    return out;
+}
+
+GraphPictures markerPictures(const GraphInputs& in, const LiveMarker& live)
+{
+    GraphPictures out = scalePictures(in);
+    const GraphPictures overlay = markerOverlay(in, live, out);
+    out.conductivity += overlay.conductivity;
+    out.temperature += overlay.temperature;
     return out;
 }
 

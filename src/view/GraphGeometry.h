@@ -128,6 +128,11 @@ struct LiveMarker {
 // Both graphs from the settings, without needles.
 GraphPictures scalePictures(const GraphInputs& in);
 
+// What `live` lays over the graphs `scales` (drawn from `in`): the needles and the four
+// value texts, which keep clear of the texts of `scales`.
+GraphPictures markerOverlay(const GraphInputs& in, const LiveMarker& live,
+                            const GraphPictures& scales);
+
 // Both graphs with the needles and the four value texts of `live` laid over them.
 GraphPictures markerPictures(const GraphInputs& in, const LiveMarker& live);
 

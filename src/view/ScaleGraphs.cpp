@@ -144,28 +144,56 @@ bool ScalePanel::canvasFits() const
            && canvas_.size() == canvasPixels();
 }
 
-void ScalePanel::draw(const Picture& picture)
+const QImage& ScalePanel::canvas()
 {
-    if (!canvasFits()) {
-        const QSize pixels = canvasPixels();
-        canvas_ = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
-        canvas_.setDevicePixelRatio(devicePixelRatioF());
-    }
-    renderPicture(canvas_, picture, font());
-    // Inside the paint handler the paint under way shows the canvas.
+    renderPending();
+    return canvas_;
+}
+
+void ScalePanel::draw(const Picture& scales, const Picture& overlay)
+{
+    pendingScales_ = scales;
+    pendingOverlay_ = overlay;
+    pending_ = true;
+    // Inside the paint handler the paint under way renders and shows the pictures.
     if (!painting_ && isVisible()) {
         presentPending_ = true;
         update();
     }
 }
 
+void ScalePanel::renderPending()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    const QSize pixels = canvasPixels();
+    const qreal ratio = devicePixelRatioF();
+    if (scalesImage_.isNull() || scalesImage_.size() != pixels
+        || scalesImage_.devicePixelRatio() != ratio || scalesFont_ != font()
+        || scalesPicture_ != pendingScales_) {
+        scalesImage_ = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
+        scalesImage_.setDevicePixelRatio(ratio);
+        renderPicture(scalesImage_, pendingScales_, font());
+        scalesPicture_ = pendingScales_;
+        scalesFont_ = font();
+        ++scaleRenderings_;
+    }
+    // Shared with the scales until the overlay is painted on it.
+    canvas_ = scalesImage_;
+    if (!pendingOverlay_.isEmpty())
+        renderPicture(canvas_, pendingOverlay_, font());
+}
+
 void ScalePanel::paintEvent(QPaintEvent* /*event*/)
 {
     // A paint that presents a drawing runs no handler: that would wipe the needles just
     // drawn. Any other paint is the system's, and redraws from the settings first.
+    renderPending();
     if (!presentPending_ || !canvasFits()) {
         const QScopedValueRollback<bool> inHandler(painting_, true);
         emit paintRequested();
+        renderPending();
     }
     presentPending_ = false;
 
@@ -212,28 +240,43 @@ GraphInputs ScaleGraphs::inputs() const
     in.defaults = Panel1->canvasDefaults();
     in.panelBackground = rgbOf(Panel_LF->palette().color(QPalette::Window));
     // Both panels write in Panel_LF's font.
-    const QFontMetrics metrics(Panel_LF->font(), &measuringDevice());
-    in.textWidth = [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
-    in.textHeight = metrics.height();
+    const QFont font = Panel_LF->font();
+    in.textWidth = [this, font](const QString& text) { return widths_.of(font, text); };
+    in.textHeight = QFontMetrics(font, &measuringDevice()).height();
     return in;
+}
+
+int ScaleGraphs::TextWidths::of(const QFont& textFont, const QString& text)
+{
+    constexpr qsizetype kKept = 256;
+    if (textFont != font || widths.size() > kKept) {
+        font = textFont;
+        widths.clear();
+    }
+    const auto found = widths.constFind(text);
+    if (found != widths.cend())
+        return *found;
+    const int width = QFontMetrics(font, &measuringDevice()).horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
 }
 
 void ScaleGraphs::DrawScales()
 {
     alignPanels();
-    present(scalePictures(inputs()));
+    const GraphPictures scales = scalePictures(inputs());
+    Panel_LF->draw(scales.conductivity);
+    Panel_Temperatur->draw(scales.temperature);
 }
 
 void ScaleGraphs::DrawLiveMarkers(const LiveMarker& live)
 {
     alignPanels();
-    present(markerPictures(inputs(), live));
-}
-
-void ScaleGraphs::present(const GraphPictures& pictures)
-{
-    Panel_LF->draw(pictures.conductivity);
-    Panel_Temperatur->draw(pictures.temperature);
+    const GraphInputs in = inputs();
+    const GraphPictures scales = scalePictures(in);
+    const GraphPictures overlay = markerOverlay(in, live, scales);
+    Panel_LF->draw(scales.conductivity, overlay.conductivity);
+    Panel_Temperatur->draw(scales.temperature, overlay.temperature);
 }
 
 }  // namespace view

@@ -13,6 +13,8 @@
 
 #include "view/GraphGeometry.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 
@@ -30,10 +32,15 @@ class ScalePanel : public QWidget {
 public:
     ScalePanel(const char* name, QWidget* parent);
 
-    // What the panel shows: the last picture drawn, in device pixels.
-    const QImage& canvas() const { return canvas_; }
-    // Renders `picture` into the canvas at the panel's size and shows it.
-    void draw(const Picture& picture);
+    // What the panel shows: the last pictures drawn, in device pixels.
+    const QImage& canvas();
+    // Shows `scales` with `overlay` (the needles) laid over them. The pictures are
+    // rendered when the panel is painted or its canvas looked at, so a hidden panel and a
+    // run of drawings cost one rendering; scales rendered before, at the same size and
+    // in the same font, are taken as they are and only the overlay is rendered on them.
+    void draw(const Picture& scales, const Picture& overlay = {});
+    // How often the scales were rendered (not taken from the rendering before).
+    int scaleRenderings() const { return scaleRenderings_; }
     // The colours of a fresh canvas: black lines, the default text colour, white fill.
     CanvasColours canvasDefaults() const;
     // Never lower than eleven lines of its font: each band row holds its label, however
@@ -50,8 +57,18 @@ protected:
 private:
     QSize canvasPixels() const;
     bool canvasFits() const;
+    void renderPending();
 
     QImage canvas_;
+    // The scales alone as last rendered, and what they were rendered from.
+    QImage scalesImage_;
+    Picture scalesPicture_;
+    QFont scalesFont_;
+    int scaleRenderings_ = 0;
+    // Drawn, not rendered yet.
+    Picture pendingScales_;
+    Picture pendingOverlay_;
+    bool pending_ = false;
     bool presentPending_ = false;  // a drawing waits to be shown: its paint draws nothing
     bool painting_ = false;        // inside the paint handler: a drawing needs no paint
 };
@@ -80,8 +97,16 @@ public:
 
 private:
     void alignPanels();
-    void present(const GraphPictures& pictures);
 
+    // Widths of the panels' texts in their font: the same few texts are measured on every
+    // drawing. The value texts change with each answer, so the store is kept small.
+    struct TextWidths {
+        int of(const QFont& font, const QString& text);
+        QFont font;
+        QHash<QString, int> widths;
+    };
+
+    mutable TextWidths widths_;
     QTabWidget* pageControl2_;
     const config::SettingsPages& pages_;
 };
