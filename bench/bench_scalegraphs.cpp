@@ -1,18 +1,21 @@
-// How long one redraw of both scale graphs with the live markers takes: settings read
-// from the controls, the pictures computed and rendered into both canvases, as after
-// every measurement. Every settings change redraws the same way without the needles, so
-// these goals keep typing in the settings from lagging:
+// What the scale graphs cost an operator: one measurement answer (the needles and their
+// texts laid over both graphs, settings read from the controls, both canvases rendered as
+// their paint renders them), and one settings change (both graphs rendered anew). The
+// answer's goal keeps polling light; the change's keeps typing in the settings from
+// lagging:
 //
-//   panel        goal per redraw
-//   535 x 187    at most 1 ms
-//   1920 x 400   at most 4 ms
+//   panel        answer      settings change
+//   535 x 187    0.1 ms      1 ms
+//   1920 x 400   0.4 ms      4 ms
 //
+// Each figure is the median of 15 batches of 50, printed with the spread of the batches.
 // Each size is timed at the screen's device pixel ratio; a run at ratio 1 starts a second
 // run of itself at ratio 2 (QT_SCALE_FACTOR=2). Offscreen unless QT_QPA_PLATFORM says
 // otherwise.
 
 #include "app/NumberFormat.h"
 #include "config/ApplyMeasuringRange.h"
+#include "config/FloatSpinEdit.h"
 #include "config/SettingsPages.h"
 #include "view/ScaleGraphs.h"
 
@@ -21,27 +24,52 @@
 #include <QProcess>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int kWarmUp = 20;
-constexpr int kRounds = 300;
+constexpr int kBatches = 15;
+constexpr int kPerBatch = 50;
 
 struct Case {
     QSize panel;
-    double goalMs;
+    double answerGoalMs;
+    double changeGoalMs;
 };
 
-double millisecondsPerRedraw(view::ScaleGraphs& graphs, const view::LiveMarker& live)
+struct Figure {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+// Milliseconds per call of `step`, over batches.
+template <typename Step>
+Figure measure(Step step)
 {
     for (int i = 0; i < kWarmUp; ++i)
-        graphs.DrawLiveMarkers(live);
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < kRounds; ++i)
-        graphs.DrawLiveMarkers(live);
-    return clock.nsecsElapsed() / 1e6 / kRounds;
+        step(i);
+    std::vector<double> batches;
+    for (int b = 0; b < kBatches; ++b) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kPerBatch; ++i)
+            step(i);
+        batches.push_back(clock.nsecsElapsed() / 1e6 / kPerBatch);
+    }
+    std::sort(batches.begin(), batches.end());
+    return {batches[batches.size() / 2], batches.front(), batches.back()};
+}
+
+void print(const char* what, const Case& c, qreal ratio, const Figure& f, double goal)
+{
+    std::printf("%4d x %3d at pixel ratio %.0f, %-16s median %.3f ms (batches %.3f..%.3f), goal "
+                "at most %.1f ms %s\n",
+                c.panel.width(), c.panel.height(), ratio, what, f.median, f.low, f.high, goal,
+                f.median <= goal ? "ok" : "TOO SLOW");
 }
 
 }  // namespace
@@ -61,12 +89,27 @@ int main(int argc, char** argv)
     // Two thirds of the "5.000µS" range at 25 °C.
     const view::LiveMarker live{25.0, 3333300.0};
 
-    for (const Case& c : {Case{{535, 187}, 1.0}, Case{{1920, 400}, 4.0}}) {
+    // What a paint shows: both canvases rendered.
+    const auto lookAtBoth = [&graphs] {
+        graphs.Panel_LF->canvas();
+        graphs.Panel_Temperatur->canvas();
+    };
+    for (const Case& c : {Case{{535, 187}, 0.1, 1.0}, Case{{1920, 400}, 0.4, 4.0}}) {
         graphs.Panel_LF->resize(c.panel);
-        const double ms = millisecondsPerRedraw(graphs, live);
-        std::printf("%4d x %3d at pixel ratio %.0f: %.3f ms per redraw (goal at most %.0f ms) %s\n",
-                    c.panel.width(), c.panel.height(), graphs.Panel_LF->canvas().devicePixelRatio(),
-                    ms, c.goalMs, ms <= c.goalMs ? "ok" : "TOO SLOW");
+        graphs.Panel_Temperatur->resize(c.panel);
+        const qreal ratio = graphs.Panel_LF->devicePixelRatioF();
+        const Figure answer = measure([&](int) {
+            graphs.DrawLiveMarkers(live);
+            lookAtBoth();
+        });
+        print("answer", c, ratio, answer, c.answerGoalMs);
+        // The red LED's lower point moves to and fro.
+        const Figure change = measure([&](int i) {
+            settings.FloatSpinEdit_r_min->setValue(i % 2 == 0 ? 2000 : 2500);
+            graphs.DrawScales();
+            lookAtBoth();
+        });
+        print("settings change", c, ratio, change, c.changeGoalMs);
     }
     std::fflush(stdout);
 

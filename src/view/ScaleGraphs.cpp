@@ -162,6 +162,24 @@ void ScalePanel::draw(const Picture& scales, const Picture& overlay)
     }
 }
 
+namespace {
+
+// The logical area a drawing operation may touch, a pixel of antialiasing included.
+QRect touchedBy(const DrawOp& op, const QFontMetrics& metrics, const QRect& whole)
+{
+    switch (op.kind) {
+    case DrawOp::Clear:
+        return whole;
+    case DrawOp::Text:
+        return QRect(op.points.value(0),
+                     QSize(metrics.horizontalAdvance(op.text), metrics.height()));
+    default:
+        return QPolygon(op.points).boundingRect().adjusted(-1, -1, 1, 1);
+    }
+}
+
+}  // namespace
+
 void ScalePanel::renderPending()
 {
     if (!pending_)
@@ -178,11 +196,25 @@ void ScalePanel::renderPending()
         scalesPicture_ = pendingScales_;
         scalesFont_ = font();
         ++scaleRenderings_;
+        // Shared until an overlay is painted on it.
+        canvas_ = scalesImage_;
+        overlaid_.clear();
+    } else if (!overlaid_.isEmpty()) {
+        // The scales as they were where the last overlay lay.
+        QPainter restore(&canvas_);
+        restore.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& area : std::as_const(overlaid_))
+            restore.drawImage(QRectF(area), scalesImage_,
+                              QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        overlaid_.clear();
     }
-    // Shared with the scales until the overlay is painted on it.
-    canvas_ = scalesImage_;
-    if (!pendingOverlay_.isEmpty())
-        renderPicture(canvas_, pendingOverlay_, font());
+    if (pendingOverlay_.isEmpty() || canvas_.isNull())
+        return;
+    renderPicture(canvas_, pendingOverlay_, font());
+    const QFontMetrics metrics(font(), &canvas_);
+    const QRect whole(QPoint(0, 0), canvas_.deviceIndependentSize().toSize());
+    for (const DrawOp& op : std::as_const(pendingOverlay_))
+        overlaid_ << (touchedBy(op, metrics, whole) & whole);
 }
 
 void ScalePanel::paintEvent(QPaintEvent* /*event*/)

@@ -60,6 +60,7 @@ private:
     void renderPending();
 
     QImage canvas_;
+    QList<QRect> overlaid_;  // where the overlay on the canvas lies
     // The scales alone as last rendered, and what they were rendered from.
     QImage scalesImage_;
     Picture scalesPicture_;
