@@ -448,6 +448,18 @@ private slots:
         QVERIFY(!needleAt(w.lfCanvas(), x1, colours::Yellow));
         QVERIFY(needleAt(w.temperatureCanvas(), g.xT(60), colours::Yellow));
         QVERIFY(!needleAt(w.temperatureCanvas(), t1, colours::Yellow));
+
+        // Nothing of the first needles and texts is left: each canvas is, pixel for pixel,
+        // the scales and the second answer rendered afresh.
+        const view::GraphPictures fresh =
+            view::markerPictures(w.form().scaleGraphs().inputs(), {60.0, 1250000.0});
+        for (const auto& [panel, picture] : {std::pair{w.lf(), fresh.conductivity},
+                                             std::pair{w.temperature(), fresh.temperature}}) {
+            QImage expected(panel->canvas().size(), QImage::Format_RGB32);
+            expected.setDevicePixelRatio(panel->canvas().devicePixelRatio());
+            view::renderPicture(expected, picture, panel->font());
+            QVERIFY2(panel->canvas() == expected, qPrintable(panel->objectName()));
+        }
     }
 
     void aPaintAfterAMeasurementRemovesTheNeedles()

@@ -185,14 +185,15 @@ private slots:
         bool looked = false;
         QTimer::singleShot(0, &form, [&] {
             QFileDialog* dialog = nullptr;
-            QTest::qWaitFor([&] {
+            // What was found, or that nothing was, is in `problem`.
+            static_cast<void>(QTest::qWaitFor([&] {
                 dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 const auto* details = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
                 if (!details || details->model()->rowCount(details->rootIndex()) == 0)
                     return false;
                 problem = columnsCut(*dialog, *details);
                 return problem.isEmpty();
-            }, 10000);
+            }, 10000));
             if (dialog)
                 dialog->reject();
             looked = true;

@@ -86,6 +86,7 @@ public:
 
     // The controls of the five settings pages, and how they react to changes.
     config::SettingsPages& settingsPages() { return *pages_; }
+    view::ScaleGraphs& scaleGraphs() { return *scaleGraphs_; }
     config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
     // Brings ActiveRange, the cell constants, the unit and scale labels and the limits of
     // the switch-point edits in line with the selected measuring range.

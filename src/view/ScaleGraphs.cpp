@@ -172,7 +172,8 @@ QRect touchedBy(const DrawOp& op, const QFontMetrics& metrics, const QRect& whol
         return whole;
     case DrawOp::Text:
         return QRect(op.points.value(0),
-                     QSize(metrics.horizontalAdvance(op.text), metrics.height()));
+                     QSize(metrics.horizontalAdvance(op.text), metrics.height()))
+            .adjusted(-1, -1, 1, 1);
     default:
         return QPolygon(op.points).boundingRect().adjusted(-1, -1, 1, 1);
     }
