@@ -5,11 +5,14 @@
 // drawing returns to.
 //
 // Qt paints only inside a paint event, yet the graphs are drawn whenever a setting changes
-// or a measurement arrives. So each panel keeps a canvas image: a drawing renders the
-// picture from GraphGeometry into it (at the panel's device pixel ratio, laid out in
-// logical pixels) and asks for a paint that only shows it. A paint the system asks for
-// (the page shown, uncovered, resized) first runs the panel's paint handler, which redraws
-// both graphs from the settings, so needles vanish exactly as a repaint would wipe them.
+// or a measurement arrives. So each panel keeps a canvas image: a drawing hands it the
+// pictures from GraphGeometry (the scales, and the needles laid over them) and asks for a
+// paint that only shows them; they are rendered into the canvas (at the panel's device
+// pixel ratio, laid out in logical pixels) when that paint comes or the canvas is looked
+// at. The scales keep their own image, so an answer renders only its needles. A paint the
+// system asks for (the page shown, uncovered, resized) first runs the panel's paint
+// handler, which redraws both graphs from the settings, so needles vanish exactly as a
+// repaint would wipe them.
 
 #include "view/GraphGeometry.h"
 
