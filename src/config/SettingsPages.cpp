@@ -333,12 +333,8 @@ void SettingsPages::buildSignalgeber(QWidget* page)
     grid->addWidget(edit_piezo_verz_aus, 3, 2, 1, 2);
     grid->addWidget(Label23, 3, 4);
     // "Alarm" hides the switch-off delay; the rows keep their places.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Label13, edit_piezo_verz_aus, Label23}) {
-        QSizePolicy policy = control->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        control->setSizePolicy(policy);
-    }
+    for (QWidget* control : std::initializer_list<QWidget*>{Label13, edit_piezo_verz_aus, Label23})
+        ui::keepPlaceWhenHidden(control);
     grid->setColumnStretch(6, 1);
     column->addWidget(schaltpunkte);
 

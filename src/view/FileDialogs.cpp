@@ -5,8 +5,6 @@
 #include <QScreen>
 #include <QTreeView>
 
-#include <algorithm>
-
 namespace view {
 
 namespace {

@@ -95,9 +95,7 @@ LivePage::LivePage(QWidget* parent) : QWidget(parent)
     LabelMessungAngehalten = ui::namedLabel(this, "LabelMessungAngehalten", QString());
     pollingRow->addWidget(LabelMessungAngehalten, 1);
     // The button keeps its place when the stopped state comes and goes.
-    QSizePolicy keepPlace = LabelMessungAngehalten->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    LabelMessungAngehalten->setSizePolicy(keepPlace);
+    ui::keepPlaceWhenHidden(LabelMessungAngehalten);
     grid->addLayout(pollingRow, 0, 1);
 
     const auto right = Qt::AlignRight;

@@ -25,4 +25,12 @@ inline QPushButton* namedButton(QWidget* parent, const char* name, const QString
     return named(new QPushButton(caption, parent), name);
 }
 
+// A control that comes and goes keeps its place in the layout, so nothing beside it moves.
+inline void keepPlaceWhenHidden(QWidget* control)
+{
+    QSizePolicy policy = control->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    control->setSizePolicy(policy);
+}
+
 }  // namespace ui
