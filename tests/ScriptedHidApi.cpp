@@ -15,6 +15,7 @@ struct ScriptedHidApi::Shared {
     int writeCalls = 0;
     QList<QByteArray> written;
     QList<int> readTimeouts;
+    QList<QByteArray> calls;
     QList<std::chrono::steady_clock::time_point> openTimes;
     std::string listedPath;  // listed though it cannot be opened; empty: not listed
     hid::OpenProblem problem;
@@ -62,6 +63,7 @@ public:
         const InFlight call(*shared_);
         std::unique_lock lock(shared_->mutex);
         shared_->readTimeouts.append(milliseconds);
+        shared_->calls.append("read " + QByteArray::number(milliseconds));
         if (shared_->readsPerFailure > 0) {
             shared_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds));
             if (++shared_->readsSinceFailure < shared_->readsPerFailure)
@@ -91,6 +93,7 @@ public:
         const InFlight call(*shared_);
         std::lock_guard lock(shared_->mutex);
         ++shared_->writeCalls;
+        shared_->calls.append("write");
         // An unplugged device refuses writes at once, before the link has closed it.
         if (shared_->readsPerFailure > 0 || shared_->openDeviceBroken)
             return -1;
@@ -236,6 +239,12 @@ QList<int> ScriptedHidApi::readTimeouts() const
 {
     std::lock_guard lock(shared_->mutex);
     return shared_->readTimeouts;
+}
+
+QList<QByteArray> ScriptedHidApi::calls() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->calls;
 }
 
 QList<std::chrono::steady_clock::time_point> ScriptedHidApi::openTimes() const

@@ -49,6 +49,9 @@ public:
     QList<QByteArray> written() const;
     // The time-out of every read so far, in milliseconds, oldest first.
     QList<int> readTimeouts() const;
+    // Every read and write into the device, in the order they began: "read N" (its
+    // time-out in milliseconds) or "write".
+    QList<QByteArray> calls() const;
     // When each open attempt began.
     QList<std::chrono::steady_clock::time_point> openTimes() const;
     // Calls into a device that began while another call into it was under way.

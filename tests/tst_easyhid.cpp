@@ -7,6 +7,8 @@
 #include "hid/EasyHID.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,8 @@
 #include <hidapi.h>
 
 using hid::TEasyHID;
+
+Q_DECLARE_METATYPE(hid::TEasyHID::Pacing)
 
 namespace {
 
@@ -314,6 +318,66 @@ private slots:
         QVERIFY(t.api.readTimeouts().mid(written).contains(TEasyHID::kReadSliceMs));
         for (int milliseconds : t.api.readTimeouts())
             QVERIFY2(milliseconds >= 0 && milliseconds <= 10, qPrintable(QString::number(milliseconds)));
+    }
+
+    // The window's link pauses before its first notification and before every open
+    // attempt; one that opens at once tries at once and pauses only after a failure.
+    void opensFollowThePacing_data()
+    {
+        QTest::addColumn<TEasyHID::Pacing>("pacing");
+        QTest::newRow("paused opens") << TEasyHID::Pacing::PausedOpens;
+        QTest::newRow("open at once") << TEasyHID::Pacing::OpenAtOnce;
+    }
+    void opensFollowThePacing()
+    {
+        QFETCH(TEasyHID::Pacing, pacing);
+        ScriptedHidApi api;
+        TEasyHID link(api);
+        configure(link);
+        link.setPacing(pacing);
+        const auto started = std::chrono::steady_clock::now();
+        link.StartReader();
+        QVERIFY(QTest::qWaitFor([&] { return api.openCalls() >= 3; }, 5000));
+        const auto opens = api.openTimes();
+        const auto pause = std::chrono::milliseconds(TEasyHID::kOpenPauseMs);
+        if (pacing == TEasyHID::Pacing::PausedOpens)
+            QVERIFY(opens.front() - started >= 2 * pause);
+        else  // a busy machine may start the thread late, but not by two pauses
+            QVERIFY(opens.front() - started < 2 * pause);
+        for (qsizetype i = 1; i < opens.size(); ++i)
+            QVERIFY2(opens[i] - opens[i - 1] >= pause,
+                     qPrintable(QStringLiteral("open %1 came early").arg(i)));
+    }
+
+    // After an answer the reader looks once for a report right behind it without
+    // waiting in the device, so a request made right after the answer's handler goes out
+    // at once, not after a slice of reading.
+    void theDeviceIsFreeRightAfterAnAnswer()
+    {
+        StartedLink t(true);
+        QVERIFY(t.connected());
+        const unsigned char request[64] = {0, 'B', 1, 'M'};
+        QEventLoop loop;
+        qsizetype callsToAnswer = -1;
+        QObject::connect(&t.link, &TEasyHID::OnRecvData, &t.link, [&] {
+            // The reader waits in this hand-off, so these are the calls up to the answer.
+            callsToAnswer = t.api.calls().size();
+            QTimer::singleShot(0, &t.link, [&] {
+                t.link.Write(request);
+                loop.quit();
+            });
+        });
+        QCOMPARE(t.link.Write(request), qint64(64));
+        t.api.queueRead(report('M'));
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();  // wakes at once, as the window's event loop does
+        QCOMPARE(t.api.writeCalls(), 2);
+        const QList<QByteArray> calls = t.api.calls();
+        QCOMPARE(calls.at(callsToAnswer - 1), "read " + QByteArray::number(TEasyHID::kReadSliceMs));
+        const QList<QByteArray> behind = calls.mid(callsToAnswer);
+        const qsizetype written = behind.indexOf("write");
+        QVERIFY(written >= 0);
+        QCOMPARE(behind.mid(0, written), QList<QByteArray>(written, "read 0"));
     }
 
     // The window learns of the loss before the device goes, so a write it makes in

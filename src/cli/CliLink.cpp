@@ -13,6 +13,8 @@ CliLink::CliLink(hid::HidApi& api) : link_(api)
 {
     link_.USBSettings().VID = protocol::kTransmitterVendorId;
     link_.USBSettings().PID = protocol::kTransmitterProductId;
+    // A command is run to be done: nobody waits for a window to come up first.
+    link_.setPacing(hid::TEasyHID::Pacing::OpenAtOnce);
     connect(&link_, &hid::TEasyHID::OnRecvData, this,
             [this](const unsigned char* data, qint64 length) {
                 protocol::HidReport report{};

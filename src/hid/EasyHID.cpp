@@ -3,12 +3,9 @@
 #include "protocol/HexDump.h"
 
 #include <chrono>
+#include <utility>
 
 namespace hid {
-
-namespace {
-constexpr int kReopenPauseMs = 200;
-}  // namespace
 
 // --- DeviceSlot ---------------------------------------------------------------------
 
@@ -142,7 +139,7 @@ void TEasyHID::StartReader()
     };
     reader_ = std::make_unique<TUsbHidBackgroundThread>(api_, device_, trace_, handOff_,
                                                         std::move(links), usbSettings_.VID,
-                                                        usbSettings_.PID);
+                                                        usbSettings_.PID, pacing_);
     reader_->start();
 }
 
@@ -180,14 +177,16 @@ std::wstring TEasyHID::GetProductString()
 
 TUsbHidBackgroundThread::TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device,
                                                  TraceSlot& trace, UiHandOff& handOff,
-                                                 Links links, quint16 vid, quint16 pid)
+                                                 Links links, quint16 vid, quint16 pid,
+                                                 TEasyHID::Pacing pacing)
     : api_(api),
       device_(device),
       trace_(trace),
       handOff_(handOff),
       links_(std::move(links)),
       vid_(vid),
-      pid_(pid)
+      pid_(pid),
+      pacing_(pacing)
 {
 }
 
@@ -218,7 +217,8 @@ void TUsbHidBackgroundThread::run()
 {
     showStatus(QStringLiteral("easy HID USB Running... away"));
     ReportCounter = 0;
-    sleepUnlessStopped(kReopenPauseMs);
+    if (pacing_ == TEasyHID::Pacing::PausedOpens)
+        sleepUnlessStopped(TEasyHID::kOpenPauseMs);
     handOver(links_.disconnected);
 
     while (!stopRequest_) {
@@ -236,10 +236,12 @@ void TUsbHidBackgroundThread::run()
 
 void TUsbHidBackgroundThread::openDevice()
 {
-    sleepUnlessStopped(kReopenPauseMs);
+    if (pacing_ == TEasyHID::Pacing::PausedOpens || openFailed_)
+        sleepUnlessStopped(TEasyHID::kOpenPauseMs);
     if (stopRequest_)
         return;
     std::unique_ptr<HidDevice> opened = api_.open(vid_, pid_);
+    openFailed_ = !opened;
     if (!opened) {
         explainRefusal();
         return;
@@ -287,6 +289,8 @@ int TUsbHidBackgroundThread::readOrLook()
     using Clock = std::chrono::steady_clock;
     if (device_.wroteSinceLastAsked())
         expectAnswers(TEasyHID::kAnswerWindowMs);
+    if (std::exchange(lookBehindReport_, false))
+        return device_.readSlice(buffer_, sizeof buffer_, 0);
     if (Clock::now() < answersUntil_)
         return device_.readSlice(buffer_, sizeof buffer_, TEasyHID::kReadSliceMs);
     // The device speaks when spoken to: with nothing asked lately the reader waits off
@@ -306,10 +310,13 @@ void TUsbHidBackgroundThread::readOnce()
     lastReadResult_ = result;
     if (result == 0)
         return;
-    // Once the answer is there, one more slice for a report right behind it; reports
-    // already waiting are read back to back anyway.
-    if (result > 0)
-        expectAnswers(TEasyHID::kReadSliceMs);
+    // Once the answer is there, the slices end: one look that does not wait, for a
+    // report right behind it, and then the device is free for the next request, which
+    // neither waits for a slice nor is answered later than at once.
+    if (result > 0) {
+        answersUntil_ = {};
+        lookBehindReport_ = true;
+    }
     if (result == -1) {
         showStatus(QStringLiteral("%1, %2 : Device link broken / unpluged")
                        .arg(ReportCounter)

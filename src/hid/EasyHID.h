@@ -6,7 +6,9 @@
 // reports are written from the user-interface thread with Write().
 //
 // States: Stopped (no reader), Searching (reader running, one open attempt every
-// 200 ms), Connected (device open). While connected the reader looks at the device at
+// 200 ms), Connected (device open). The window's link pauses 200 ms before its first
+// notification and before every open attempt; a link that opens at once (the
+// command-line tool's) pauses only between attempts that failed. While connected the reader looks at the device at
 // least every 100 ms, which also notices an unplug; from a write until its answer has
 // come it reads in slices of a few milliseconds, so that the answer is there at once.
 
@@ -88,6 +90,14 @@ public:
     static constexpr int kAnswerWindowMs = 200;
     // Otherwise it looks at the device this often, without waiting in it.
     static constexpr int kIdleLookMs = 100;
+    // Between two open attempts, and where the link does not open at once, before the
+    // first notification and every attempt.
+    static constexpr int kOpenPauseMs = 200;
+
+    enum class Pacing {
+        PausedOpens,  // a pause before the first notification and before every attempt
+        OpenAtOnce,   // the first attempt at once; a pause only after one that failed
+    };
 
     // api must outlive the component.
     explicit TEasyHID(HidApi& api, QObject* owner = nullptr);
@@ -95,6 +105,8 @@ public:
 
     qint64 OutputReportByteLength = kReportLength;
     TUSBSettings& USBSettings() { return usbSettings_; }
+    // Takes effect at the next StartReader().
+    void setPacing(Pacing pacing) { pacing_ = pacing; }
     static QString Version() { return QStringLiteral("0.01b"); }
     bool IsConnected() const { return isConnected_; }
 
@@ -128,6 +140,7 @@ private:
 
     HidApi& api_;
     TUSBSettings usbSettings_;
+    Pacing pacing_ = Pacing::PausedOpens;
     bool isConnected_ = false;
     DeviceSlot device_;
     TraceSlot trace_;
@@ -150,7 +163,8 @@ public:
     };
 
     TUsbHidBackgroundThread(HidApi& api, DeviceSlot& device, TraceSlot& trace,
-                            UiHandOff& handOff, Links links, quint16 vid, quint16 pid);
+                            UiHandOff& handOff, Links links, quint16 vid, quint16 pid,
+                            TEasyHID::Pacing pacing);
 
     void requestStop();
     bool hasEnded() const { return ended_; }
@@ -175,6 +189,7 @@ private:
     Links links_;
     const quint16 vid_;
     const quint16 pid_;
+    const TEasyHID::Pacing pacing_;
 
     unsigned char buffer_[TEasyHID::kReportLength] = {};
     qint64 lastReadResult_ = 0;
@@ -186,7 +201,10 @@ private:
     OpenRefusal refusal_ = OpenRefusal::None;
     QString refusalDetail_;
     qint32 ReportCounter = 0;
+    bool openFailed_ = false;  // the last open attempt failed
     std::chrono::steady_clock::time_point answersUntil_;
+    // A report has just come: look once more, without waiting, for one right behind it.
+    bool lookBehindReport_ = false;
 
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> ended_{false};
