@@ -1,33 +1,37 @@
-// What the report path costs, with the real windows against the simulated transmitter:
-// one measurement answer with a fresh and with a full communication log, and with the
-// communication trace on, one traced line alone, the "Lesen" round trip at both fills, the memory over a simulated day of polling and the CPU of
-// polling once a second after it. Every figure is printed beside its goal.
+// What the report path costs an operator: the real windows, shown, against the simulated
+// transmitter, with answers asked for as polling asks for them (the polling tick's own
+// request, its answer read, handed over, handled and painted). Each figure is the median
+// of rounds with their spread, beside its goal:
 //
-//   bench_reportpath [--day ANSWERS] [--poll SECONDS] [--idle SECONDS]
+//   one measurement answer through the shown window, process CPU   <= 125 us
+//   one polling exchange, request to answer handled, wall           <= 0.3 ms
+//   a request made right after an answer, time to write it          no wait for the reader
+//   "Lesen" click to settings loaded and the dialog closed          median <= 2 ms, 95 % <= 4 ms
 //
-// Answers are driven as fast as the simulated transmitter gives them, not in real time;
-// only the two CPU figures take real time (--poll and --idle). Preferences go to a
-// temporary folder, so the bench never touches the user's own.
+// and beside them the same with the communication trace on and with a full log, the memory
+// over a day of polling and the CPU of polling once a second.
+//
+//   bench_reportpath [--rounds N] [--day ANSWERS] [--poll SECONDS] [--idle SECONDS]
+//
+// The simulated transmitter answers at once; only the two CPU-per-second figures take
+// real time (--poll and --idle). Preferences go to a temporary folder, so the bench never
+// touches the user's own. Offscreen unless QT_QPA_PLATFORM says otherwise.
 
+#include "Figures.h"
 #include "ResidentMemory.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "hid/CommTrace.h"
 #include "protocol/HidReport.h"
 #include "sim/SimulatedTransmitter.h"
-#include "sim/TransmitterModel.h"
 #include "tools/TForm2.h"
-
-#if __has_include("view/LogView.h")
 #include "view/LogView.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -36,7 +40,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -45,6 +48,7 @@ namespace {
 
 constexpr int kFullLog = 50000;
 constexpr int kTimeoutMs = 120000;
+constexpr int kPerRound = 50;  // exchanges per round
 
 // --- measuring ----------------------------------------------------------------------
 
@@ -57,7 +61,7 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Nanoseconds a thread of this process has run, from the scheduler's own account.
+// Seconds a thread of this process has run, from the scheduler's own account.
 double threadCpuSeconds(const QString& tid)
 {
     QFile file(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
@@ -78,41 +82,30 @@ QString readerThreadId()
     return {};
 }
 
-void row(const char* measure, const QString& figure, const char* goal)
-{
-    std::printf("| %-58s | %-30s | %-22s |\n", measure, qPrintable(figure), goal);
-    std::fflush(stdout);
-}
-
-QString micro(double secondsValue) { return QStringLiteral("%1 us").arg(secondsValue * 1e6, 0, 'f', 1); }
-QString milli(double secondsValue) { return QStringLiteral("%1 ms").arg(secondsValue * 1e3, 0, 'f', 2); }
-
-// Median, 90th percentile and maximum.
-QString spread(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double share) {
-        return values[std::min(values.size() - 1, static_cast<size_t>(share * double(values.size())))];
-    };
-    return milli(at(0.5)) + " / " + milli(at(0.9)) + " / " + milli(values.back());
-}
+QString percentOfACore(double share) { return QStringLiteral("%1 % of a core").arg(share * 100, 0, 'f', 3); }
 
 // --- the windows --------------------------------------------------------------------
+
+// What one round of polling exchanges gave, per exchange.
+struct Exchanges {
+    double cpu = 0;      // process CPU, with the paint that follows
+    double wall = 0;     // request to answer handled
+    double request = 0;  // the request's own call, made right after the last answer
+    double paint = 0;    // CPU of the paint that follows the answer
+};
 
 class Bench {
 public:
     Bench() : windows_(transmitter_)
     {
         form().setAutoGetActive(false);
-        clock_.start();
-        QObject::connect(form().EasyHID1, &hid::TEasyHID::OnRecvData, &counter_,
-                         [this](const unsigned char*, qint64) {
-                             ++reports_;
-                             lastReportNs_ = clock_.nsecsElapsed();
-                             if (reports_ == markedReport_)
-                                 markedReportNs_ = lastReportNs_;
-                         },
-                         Qt::DirectConnection);
+        // Connected after the window's own handler, so it runs once that has returned.
+        QObject::connect(form().EasyHID1, &hid::TEasyHID::OnRecvText, &counter_, [this] {
+            ++answers_;
+            if (loop_)
+                loop_->quit();
+        });
+        form().show();
         waitUntil([this] { return form().EasyHID1->IsConnected(); });
         transmitter_.setAnswerDelay(0);
     }
@@ -145,55 +138,61 @@ public:
 
     void click(const char* name) { form().findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
-    int logLines()
-    {
-        QWidget* memo = form().findChild<QWidget*>(QStringLiteral("Memo_Log"));
-#if __has_include("view/LogView.h")
-        if (auto* view = qobject_cast<LogView*>(memo))
-            return view->lineCount();
-#endif
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(memo))
-            return edit->blockCount();
-        return -1;
-    }
+    int logLines() { return form().findChild<LogView*>(QStringLiteral("Memo_Log"))->lineCount(); }
 
-    // A measurement answer that matches the settings shown, as the transmitter sends it.
-    QByteArray measurementAnswer()
+    // `count` polling exchanges one after the other, each asked for by the polling tick's
+    // own call as soon as the last answer was handled and painted, as an operator's
+    // window would if the timer fired then.
+    Exchanges poll(int count)
     {
-        sim::TransmitterModel model;
-        model.setStoredConfig(transmitter_.storedConfig());
-        const protocol::HidReport answer = model.measurementAnswer(1.0);
-        return QByteArray(reinterpret_cast<const char*>(answer.data()), 64);
-    }
-
-    // Per answer: `count` answers queued at once, each read, handed over and handled;
-    // timed from the first answer handled to the last, so that how soon the reader
-    // looks at the device does not count.
-    double answerPath(int count)
-    {
-        const QByteArray answer = measurementAnswer();
-        markedReport_ = reports_ + 1;
-        const qint64 target = reports_ + count;
-        for (int i = 0; i < count; ++i)
-            transmitter_.queueInputReport(answer);
-        waitUntil([&] { return reports_ >= target; });
-        return (lastReportNs_ - markedReportNs_) / 1e9 / (count - 1);
-    }
-
-    // Polling as the timer does it, `count` requests at a time, answered at once.
-    void poll(qint64 answers)
-    {
-        constexpr int kBatch = 100;
-        for (qint64 done = 0; done < answers; done += kBatch) {
-            const qint64 target = reports_ + kBatch;
-            for (int i = 0; i < kBatch; ++i)
-                click("BtnGetMesswert");
-            waitUntil([&] { return reports_ >= target; });
+        Exchanges sum;
+        for (int i = 0; i < count; ++i) {
+            const qint64 target = answers_ + 1;
+            const double cpu0 = processCpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            form().GetTimerTimer();
+            sum.request += wall.nsecsElapsed() / 1e9;
+            if (answers_ < target) {
+                QEventLoop loop;
+                loop_ = &loop;
+                QTimer::singleShot(kTimeoutMs, &loop, [] {
+                    std::fprintf(stderr, "bench: no answer\n");
+                    std::exit(1);
+                });
+                loop.exec();
+                loop_ = nullptr;
+            }
+            sum.wall += wall.nsecsElapsed() / 1e9;
+            const double paint0 = processCpuSeconds();
+            QCoreApplication::processEvents();  // the paint the answer asked for
+            const double cpu1 = processCpuSeconds();
+            sum.paint += cpu1 - paint0;
+            sum.cpu += cpu1 - cpu0;
         }
+        return {sum.cpu / count, sum.wall / count, sum.request / count, sum.paint / count};
+    }
+
+    // Rounds of polling exchanges, each figure taken per round.
+    struct Rounds {
+        Figure cpu, wall, request, paint;
+    };
+    Rounds pollRounds(int rounds)
+    {
+        poll(kPerRound);  // warm-up
+        std::vector<double> cpu, wall, request, paint;
+        for (int r = 0; r < rounds; ++r) {
+            const Exchanges e = poll(kPerRound);
+            cpu.push_back(e.cpu);
+            wall.push_back(e.wall);
+            request.push_back(e.request);
+            paint.push_back(e.paint);
+        }
+        return {figureOf(cpu), figureOf(wall), figureOf(request), figureOf(paint)};
     }
 
     // "Lesen" from the click until the configuration is loaded and the dialog closed.
-    std::vector<double> readRoundTrips(int count)
+    Figure readRoundTrips(int count)
     {
         std::vector<double> times;
         TForm2& dialog = windows_.Form2();
@@ -206,18 +205,15 @@ public:
             form().setAutoGetActive(false);
             run(20);
         }
-        return times;
+        return figureOf(times);
     }
 
 private:
     sim::SimulatedTransmitter transmitter_;
     AppWindows windows_;
     QObject counter_;
-    QElapsedTimer clock_;
-    qint64 reports_ = 0;
-    qint64 lastReportNs_ = 0;
-    qint64 markedReport_ = 0;
-    qint64 markedReportNs_ = 0;
+    qint64 answers_ = 0;
+    QEventLoop* loop_ = nullptr;
 };
 
 // What record() costs a thread, per report.
@@ -241,12 +237,37 @@ int argument(const QStringList& arguments, const QString& name, int fallback)
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
 }
 
+void printPolling(const QString& when, const Bench::Rounds& r)
+{
+    printRow(QStringLiteral("one measurement answer through the shown window, CPU") + when,
+             withSpread(r.cpu, "us", 1), QStringLiteral("<= 125 us"), r.cpu.median <= 125e-6);
+    printLine(QStringLiteral("  of which the paint that shows it") + when, withSpread(r.paint, "us", 1),
+              QString(), "");
+    printRow(QStringLiteral("one polling exchange, request to answer handled") + when,
+             withSpread(r.wall, "ms", 3), QStringLiteral("<= 0.3 ms"), r.wall.median <= 0.3e-3);
+    printRow(QStringLiteral("  a request right after an answer, time to write") + when,
+             withSpread(r.request, "ms", 3), QStringLiteral("<= 0.1 ms (no read slice)"),
+             r.request.median <= 0.1e-3);
+}
+
+void printReads(const QString& when, const Figure& f)
+{
+    printRow(QStringLiteral("\"Lesen\" click -> loaded, median") + when, withSpread(f, "ms", 2),
+             QStringLiteral("<= 2 ms"), f.median <= 2e-3);
+    printRow(QStringLiteral("\"Lesen\" click -> loaded, 95th percentile") + when,
+             QStringLiteral("%1 ms").arg(f.p95 * 1e3, 0, 'f', 2), QStringLiteral("<= 4 ms"),
+             f.p95 <= 4e-3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    const int rounds = argument(arguments, QStringLiteral("--rounds"), 15);
     const int dayAnswers = argument(arguments, QStringLiteral("--day"), 86400);
     const int pollSeconds = argument(arguments, QStringLiteral("--poll"), 60);
     const int idleSeconds = argument(arguments, QStringLiteral("--idle"), 30);
@@ -260,55 +281,51 @@ int main(int argc, char** argv)
     bench.run(1500);  // the start timer and the first refresh are behind us
     const double startMegabytes = residentMegabytes();
 
-    std::printf("| %-58s | %-30s | %-22s |\n", "measure", "figure", "goal");
-    std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(32, '-').constData(),
-                QByteArray(24, '-').constData());
-
+    std::printf("platform %s, %d rounds of %d exchanges\n\n", qgetenv("QT_QPA_PLATFORM").constData(),
+                rounds, kPerRound);
+    printHeader();
     bench.click("BtnClear");
-    bench.answerPath(50);  // warm-up
-    bench.click("BtnClear");
-    row("one measurement answer through the window, log fresh", micro(bench.answerPath(300)),
-        "<= 125 us");
+    printPolling(QString(), bench.pollRounds(rounds));
     {
         // The reader writes the line before it hands the report over.
         QString error;
         bench.form().EasyHID1->setTrace(
             hid::CommTrace::open(home.filePath(QStringLiteral("trace.txt")), &error));
-        bench.answerPath(50);
-        bench.click("BtnClear");
-        row("the same with the communication trace on", micro(bench.answerPath(300)),
-            "as without");
+        const Bench::Rounds traced = bench.pollRounds(rounds);
+        printRow(QStringLiteral("  the same, communication trace on, CPU"), withSpread(traced.cpu, "us", 1),
+                 QStringLiteral("<= 125 us"), traced.cpu.median <= 125e-6);
         bench.form().EasyHID1->setTrace(nullptr);
-        row("  one traced line alone (time, hex, write, flush)",
-            micro(tracedLine(home.filePath(QStringLiteral("lines.txt")), 20000)), "");
+        printLine(QStringLiteral("  one traced line alone (time, hex, write, flush)"),
+                  QStringLiteral("%1 us").arg(tracedLine(home.filePath(QStringLiteral("lines.txt")), 20000) * 1e6, 0, 'f', 1),
+                  QString(), "");
     }
     bench.readRoundTrips(2);  // warm-up: the dialog's first showing
     bench.click("BtnClear");
-    const std::vector<double> freshReads = bench.readRoundTrips(20);
-    row("\"Lesen\" click -> loaded, log fresh (median / 90 % / max)", spread(freshReads),
-        "<= 5 ms");
+    printReads(QString(), bench.readRoundTrips(40));
 
     while (bench.logLines() < kFullLog)
-        bench.answerPath(500);
-    row("one measurement answer through the window, log full", micro(bench.answerPath(300)),
-        "<= 125 us");
-    const std::vector<double> fullReads = bench.readRoundTrips(20);
-    row("\"Lesen\" click -> loaded, log full (median / 90 % / max)", spread(fullReads),
-        "<= 5 ms");
-    row("lines in the communication log", QString::number(bench.logLines()), "50000");
+        bench.poll(500);
+    printPolling(QStringLiteral(", log full"), bench.pollRounds(rounds));
+    printReads(QStringLiteral(", log full"), bench.readRoundTrips(40));
+    printLine(QStringLiteral("lines in the communication log"), QString::number(bench.logLines()),
+              QStringLiteral("50000"), "");
 
     QElapsedTimer dayTimer;
     dayTimer.start();
-    bench.poll(dayAnswers);
+    for (int done = 0; done < dayAnswers; done += 1000)
+        bench.poll(1000);
     const double dayMegabytes = residentMegabytes();
-    row(qPrintable(QStringLiteral("resident memory after start -> after %1 polled answers").arg(dayAnswers)),
-        QStringLiteral("%1 -> %2 MB (+%3)")
-            .arg(startMegabytes, 0, 'f', 1)
-            .arg(dayMegabytes, 0, 'f', 1)
-            .arg(dayMegabytes - startMegabytes, 0, 'f', 1),
-        "<= 10 MB above start");
-    row("  (time taken for those answers)", QStringLiteral("%1 s").arg(dayTimer.elapsed() / 1000.0, 0, 'f', 1), "");
+    printRow(QStringLiteral("resident memory, start -> after %1 polled answers").arg(dayAnswers),
+             QStringLiteral("%1 -> %2 MB (+%3)")
+                 .arg(startMegabytes, 0, 'f', 1)
+                 .arg(dayMegabytes, 0, 'f', 1)
+                 .arg(dayMegabytes - startMegabytes, 0, 'f', 1),
+             QStringLiteral("<= 10 MB above start"), dayMegabytes - startMegabytes <= 10);
+    printLine(QStringLiteral("  (time taken for those answers)"),
+              QStringLiteral("%1 s").arg(dayTimer.elapsed() / 1000.0, 0, 'f', 1), QString(), "");
 
+    if (pollSeconds <= 0 || idleSeconds <= 0)
+        return 0;
     const QString reader = readerThreadId();
     bench.transmitter().setAnswerDelay(5);
     bench.form().setAutoGetActive(true);
@@ -318,12 +335,11 @@ int main(int argc, char** argv)
     wall.start();
     bench.run(pollSeconds * 1000);
     double elapsed = wall.nsecsElapsed() / 1e9;
-    row("CPU while polling once a second, log full (process)",
-        QStringLiteral("%1 % of a core").arg((processCpuSeconds() - cpu0) / elapsed * 100, 0, 'f', 3),
-        "<= 0.5 %");
-    row("  of which the reader thread",
-        QStringLiteral("%1 % of a core").arg((threadCpuSeconds(reader) - reader0) / elapsed * 100, 0, 'f', 3),
-        "");
+    const double pollingCpu = (processCpuSeconds() - cpu0) / elapsed;
+    printRow(QStringLiteral("CPU while polling once a second, log full"), percentOfACore(pollingCpu),
+             QStringLiteral("<= 0.5 %"), pollingCpu <= 0.005);
+    printLine(QStringLiteral("  of which the reader thread"),
+              percentOfACore((threadCpuSeconds(reader) - reader0) / elapsed), QString(), "");
 
     bench.form().setAutoGetActive(false);
     bench.run(500);
@@ -332,10 +348,10 @@ int main(int argc, char** argv)
     wall.restart();
     bench.run(idleSeconds * 1000);
     elapsed = wall.nsecsElapsed() / 1e9;
-    row("reader thread idle (connected, nothing to read)",
-        QStringLiteral("%1 % of a core").arg((threadCpuSeconds(reader) - reader0) / elapsed * 100, 0, 'f', 3),
-        "well below 0.5 %");
-    row("process idle",
-        QStringLiteral("%1 % of a core").arg((processCpuSeconds() - cpu0) / elapsed * 100, 0, 'f', 3), "");
+    const double readerIdle = (threadCpuSeconds(reader) - reader0) / elapsed;
+    printRow(QStringLiteral("reader thread idle (connected, nothing to read)"), percentOfACore(readerIdle),
+             QStringLiteral("well below 0.5 %"), readerIdle <= 0.001);
+    printLine(QStringLiteral("process idle"), percentOfACore((processCpuSeconds() - cpu0) / elapsed),
+              QString(), "");
     return 0;
 }

@@ -363,6 +363,20 @@ private slots:
         QCOMPARE(w.lfCanvas(), plain);
     }
 
+    // A change drawn just before its graph's page is left is never shown; coming back,
+    // the page's paint is the system's and redraws from the settings.
+    void aGraphLeftBeforeItsPaintRedrawsWhenShownAgain()
+    {
+        Window w;
+        QVERIFY_WINDOW(w);
+        w.clickTab("PageControl1", QStringLiteral("Analogausgang"));
+        QCoreApplication::processEvents();
+        // The list redraws at once; the page is left before any paint.
+        Window::stepList(w.pages().CB_analog_quelle, -1);
+        w.clickTab("PageControl2", QStringLiteral("Temperatur"));
+        w.showGraph(QStringLiteral("Leitwert"));
+    }
+
     void analogueRampFollowsItsSource()
     {
         Window w;

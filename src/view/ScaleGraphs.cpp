@@ -218,6 +218,14 @@ void ScalePanel::renderPending()
         overlaid_ << (touchedBy(op, metrics, whole) & whole);
 }
 
+void ScalePanel::hideEvent(QHideEvent* event)
+{
+    // A drawing that was not shown before the panel went is not what it shows when it
+    // comes back: that paint is the system's, and redraws from the settings.
+    presentPending_ = false;
+    QWidget::hideEvent(event);
+}
+
 void ScalePanel::paintEvent(QPaintEvent* /*event*/)
 {
     // A paint that presents a drawing runs no handler: that would wipe the needles just
