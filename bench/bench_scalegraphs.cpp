@@ -13,6 +13,7 @@
 // run of itself at ratio 2 (QT_SCALE_FACTOR=2). Offscreen unless QT_QPA_PLATFORM says
 // otherwise.
 
+#include "Figures.h"
 #include "app/NumberFormat.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/FloatSpinEdit.h"
@@ -40,12 +41,6 @@ struct Case {
     double changeGoalMs;
 };
 
-struct Figure {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
 // Milliseconds per call of `step`, over batches.
 template <typename Step>
 Figure measure(Step step)
@@ -60,8 +55,7 @@ Figure measure(Step step)
             step(i);
         batches.push_back(clock.nsecsElapsed() / 1e6 / kPerBatch);
     }
-    std::sort(batches.begin(), batches.end());
-    return {batches[batches.size() / 2], batches.front(), batches.back()};
+    return figureOf(batches);
 }
 
 void print(const char* what, const Case& c, qreal ratio, const Figure& f, double goal)
