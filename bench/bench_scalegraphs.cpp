@@ -14,10 +14,10 @@
 // otherwise.
 
 #include "Figures.h"
-#include "app/NumberFormat.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/FloatSpinEdit.h"
 #include "config/SettingsPages.h"
+#include "text/NumberFormat.h"
 #include "view/ScaleGraphs.h"
 
 #include <QApplication>

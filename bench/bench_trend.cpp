@@ -14,8 +14,8 @@
 // QT_QPA_PLATFORM says otherwise.
 
 #include "ResidentMemory.h"
-#include "app/NumberFormat.h"
 #include "config/MeasuringRange.h"
+#include "text/NumberFormat.h"
 #include "view/TrendChart.h"
 #include "view/TrendPage.h"
 

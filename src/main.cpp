@@ -2,13 +2,13 @@
 // windows and runs the event loop.
 
 #include "app/AppWindows.h"
-#include "app/ProgramVersion.h"
-#include "app/ResourceFolders.h"
 #include "app/StandardStreams.h"
 #include "app/StartArguments.h"
 #include "app/TForm1.h"
 #include "hid/HidApi.h"
 #include "sim/SimulatedTransmitter.h"
+#include "text/ProgramVersion.h"
+#include "text/ResourceFolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 
 #include "TestHome.h"
 #include "app/AppWindows.h"
-#include "app/NumberFormat.h"
 #include "app/Preferences.h"
 #include "app/TForm1.h"
 #include "sim/SimulatedTransmitter.h"
+#include "text/NumberFormat.h"
 #include "tools/Conductance.h"
 #include "tools/TForm4.h"
 

@@ -6,12 +6,12 @@
 #include "CliRun.h"
 #include "FullDisk.h"
 #include "SampleSettings.h"
-#include "app/MessageCatalogue.h"
+#include "VanishingFolder.h"
 #include "files/FileSystem.h"
 #include "hid/CommTrace.h"
 #include "protocol/HexDump.h"
 #include "sim/SimulatedTransmitter.h"
-#include "VanishingFolder.h"
+#include "text/MessageCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

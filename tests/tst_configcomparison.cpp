@@ -3,8 +3,8 @@
 
 #include "FrameBytes.h"
 #include "SampleSettings.h"
-#include "app/MessageCatalogue.h"
 #include "protocol/ConfigComparison.h"
+#include "text/MessageCatalogue.h"
 
 #include <QTest>
 

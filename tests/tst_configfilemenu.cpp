@@ -8,13 +8,13 @@
 #include "MessageBoxClick.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
-#include "app/ProgramVersion.h"
 #include "app/StartArguments.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
 #include "config/FloatSpinEdit.h"
 #include "files/FileSystem.h"
 #include "files/WholeWrites.h"
+#include "text/ProgramVersion.h"
 
 #include <QAction>
 #include <QCheckBox>

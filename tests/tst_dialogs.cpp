@@ -2,7 +2,7 @@
 // window (polling switch and service value), the mismatch warning and the log window.
 
 #include "UnderWine.h"
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 #include "tools/ProgressHost.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"

@@ -2,9 +2,9 @@
 // use, whatever the locale of the system.
 
 #include "FrameBytes.h"
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "protocol/AnswerHandler.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 #include "view/LiveTexts.h"
 
 #include <QScopeGuard>

@@ -2,10 +2,10 @@
 // the template, the preview with its exports and the designer, on the real main window.
 
 #include "SettingsWindow.h"
-#include "app/MessageCatalogue.h"
-#include "app/ProgramVersion.h"
-#include "app/ResourceFolders.h"
 #include "config/FloatSpinEdit.h"
+#include "text/MessageCatalogue.h"
+#include "text/ProgramVersion.h"
+#include "text/ResourceFolders.h"
 #include "tools/ReportCommands.h"
 #include "tools/ReportDesigner.h"
 #include "tools/ReportPreview.h"

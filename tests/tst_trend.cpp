@@ -4,7 +4,7 @@
 
 #include "FullDisk.h"
 #include "VanishingFolder.h"
-#include "app/NumberFormat.h"
+#include "text/NumberFormat.h"
 #include "view/ChartTicks.h"
 #include "view/TrendCsv.h"
 #include "view/TrendDecimation.h"

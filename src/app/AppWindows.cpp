@@ -1,7 +1,7 @@
 #include "app/AppWindows.h"
 
-#include "app/NumberFormat.h"
 #include "app/TForm1.h"
+#include "text/NumberFormat.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "tools/TForm4.h"

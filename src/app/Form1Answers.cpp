@@ -1,9 +1,9 @@
 #include "app/Form1Answers.h"
 
-#include "app/MessageCatalogue.h"
 #include "app/TForm1.h"
 #include "config/FieldProblem.h"
 #include "config/SettingsPages.h"
+#include "text/MessageCatalogue.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"

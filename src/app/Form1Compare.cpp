@@ -1,7 +1,6 @@
 // The main window's side of comparing its settings with the transmitter's or a file's:
 // what starts a comparison and what the compare window's buttons do.
 
-#include "app/MessageCatalogue.h"
 #include "app/TForm1.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
@@ -11,6 +10,7 @@
 #include "protocol/ConfigComparison.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
+#include "text/MessageCatalogue.h"
 #include "tools/CompareWindow.h"
 #include "tools/ShowWindow.h"
 

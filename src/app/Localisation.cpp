@@ -1,10 +1,10 @@
 #include "app/Localisation.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/PoTranslator.h"
-#include "app/ResourceFolders.h"
 #include "app/Mnemonics.h"
+#include "app/PoTranslator.h"
 #include "app/TextBounds.h"
+#include "text/MessageCatalogue.h"
+#include "text/ResourceFolders.h"
 
 #include <QAbstractButton>
 #include <QAction>

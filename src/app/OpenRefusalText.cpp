@@ -1,6 +1,6 @@
 #include "app/OpenRefusalText.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/StartArguments.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include <QCommandLineParser>
 

@@ -1,8 +1,8 @@
 #include "app/TraceActions.h"
 
-#include "app/MessageCatalogue.h"
 #include "hid/CommTrace.h"
 #include "hid/EasyHID.h"
+#include "text/MessageCatalogue.h"
 #include "view/FileDialogs.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "cli/CliMonitor.h"
 
-#include "app/MessageCatalogue.h"
 #include "cli/CliRunner.h"
 #include "cli/CliSession.h"
 #include "config/MeasuringRange.h"
+#include "text/MessageCatalogue.h"
 #include "view/LiveTexts.h"
 #include "view/TrendCsv.h"
 

@@ -1,8 +1,5 @@
 #include "cli/CliRunner.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
-#include "app/ProgramVersion.h"
 #include "cli/CliMonitor.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
@@ -11,6 +8,9 @@
 #include "config/FieldProblem.h"
 #include "protocol/ConfigComparison.h"
 #include "protocol/ConfigFrame.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
+#include "text/ProgramVersion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "cli/CliSession.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "hid/CommTrace.h"
 #include "protocol/ConfigFrame.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 #include <QFileDevice>
 

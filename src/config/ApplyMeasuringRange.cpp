@@ -1,10 +1,10 @@
 #include "config/ApplyMeasuringRange.h"
 
-#include "app/MessageCatalogue.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "config/SettingsRules.h"
+#include "text/MessageCatalogue.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "files/FileNames.h"
 #include "files/WholeWrites.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "protocol/ConfigFrame.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 #include <QFile>
 #include <QDir>

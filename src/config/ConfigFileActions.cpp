@@ -1,12 +1,12 @@
 #include "config/ConfigFileActions.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/ProgramVersion.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileLoader.h"
 #include "config/ConfigFileMessages.h"
 #include "config/FieldProblem.h"
 #include "config/SettingsPages.h"
+#include "text/MessageCatalogue.h"
+#include "text/ProgramVersion.h"
 #include "view/FileDialogs.h"
 
 #include <QAction>

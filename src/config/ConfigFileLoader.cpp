@@ -1,11 +1,11 @@
 #include "config/ConfigFileLoader.h"
 
-#include "app/MessageCatalogue.h"
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFile.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "text/MessageCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "config/ConfigFileMessages.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 namespace config {
 

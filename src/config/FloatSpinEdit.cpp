@@ -1,7 +1,7 @@
 #include "config/FloatSpinEdit.h"
 
-#include "app/NumberFormat.h"
 #include "config/InputRefusal.h"
+#include "text/NumberFormat.h"
 
 #include <QLineEdit>
 

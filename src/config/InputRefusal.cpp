@@ -1,6 +1,6 @@
 #include "config/InputRefusal.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include <QApplication>
 #include <QToolTip>

@@ -1,7 +1,7 @@
 #include "config/TranslatedLists.h"
 
-#include "app/MessageCatalogue.h"
 #include "config/SettingsPages.h"
+#include "text/MessageCatalogue.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

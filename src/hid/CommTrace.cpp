@@ -1,8 +1,8 @@
 #include "hid/CommTrace.h"
 
-#include "app/ProgramVersion.h"
 #include "files/WholeWrites.h"
 #include "protocol/HexDump.h"
+#include "text/ProgramVersion.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "protocol/AnswerHandler.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"
 #include "protocol/HexDump.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 #include <QStringList>
 

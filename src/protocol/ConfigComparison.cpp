@@ -1,9 +1,9 @@
 #include "protocol/ConfigComparison.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "config/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "tools/CompareWindow.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 #include "view/NamedWidgets.h"
 
 #include <QDir>

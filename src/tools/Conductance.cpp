@@ -1,6 +1,6 @@
 #include "tools/Conductance.h"
 
-#include "app/NumberFormat.h"
+#include "text/NumberFormat.h"
 
 namespace tools {
 

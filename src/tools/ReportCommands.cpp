@@ -1,7 +1,7 @@
 #include "tools/ReportCommands.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/ResourceFolders.h"
+#include "text/MessageCatalogue.h"
+#include "text/ResourceFolders.h"
 #include "tools/ReportDesigner.h"
 #include "tools/ReportPreview.h"
 #include "tools/ReportTemplate.h"

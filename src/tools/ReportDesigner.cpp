@@ -1,7 +1,7 @@
 #include "tools/ReportDesigner.h"
 
-#include "app/MessageCatalogue.h"
 #include "files/WholeWrites.h"
+#include "text/MessageCatalogue.h"
 #include "tools/ReportTemplate.h"
 #include "view/NamedWidgets.h"
 

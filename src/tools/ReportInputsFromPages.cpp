@@ -1,9 +1,9 @@
 #include "tools/ReportInputsFromPages.h"
 
-#include "app/ProgramVersion.h"
 #include "config/FloatSpinEdit.h"
 #include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "text/ProgramVersion.h"
 
 #include <QCheckBox>
 #include <QComboBox>

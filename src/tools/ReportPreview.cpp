@@ -1,7 +1,7 @@
 #include "tools/ReportPreview.h"
 
-#include "app/MessageCatalogue.h"
 #include "files/WholeWrites.h"
+#include "text/MessageCatalogue.h"
 #include "view/FileDialogs.h"
 
 #include <QAction>

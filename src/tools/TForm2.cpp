@@ -2,7 +2,7 @@
 
 #include "view/NamedWidgets.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 #include "tools/ProgressHost.h"
 
 #include <QFrame>

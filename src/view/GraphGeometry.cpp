@@ -1,7 +1,7 @@
 #include "view/GraphGeometry.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 #include "view/LivePage.h"
 
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include "view/LiveTexts.h"
 #include "view/LogView.h"

@@ -1,7 +1,7 @@
 #include "view/LiveTexts.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 namespace view {
 

@@ -1,6 +1,6 @@
 #include "view/TrendChart.h"
 
-#include "app/NumberFormat.h"
+#include "text/NumberFormat.h"
 #include "view/ChartTicks.h"
 
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "files/WholeWrites.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "config/MeasuringRange.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
 
 #include <QFile>
 #include <QFileDevice>

@@ -1,11 +1,11 @@
 #include "view/TrendPage.h"
 
-#include "app/MessageCatalogue.h"
-#include "app/NumberFormat.h"
 #include "files/FileNames.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberFormat.h"
+#include "view/FileDialogs.h"
 #include "view/GraphGeometry.h"
 #include "view/NamedWidgets.h"
-#include "view/FileDialogs.h"
 
 #include "view/TrendChart.h"
 

@@ -7,9 +7,9 @@
 // Input: the file's bytes.
 
 #include "FuzzCheck.h"
-#include "app/NumberFormat.h"
 #include "config/ConfigFile.h"
 #include "config/MeasuringRange.h"
+#include "text/NumberFormat.h"
 
 #include <QByteArray>
 

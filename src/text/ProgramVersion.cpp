@@ -1,4 +1,4 @@
-#include "app/ProgramVersion.h"
+#include "text/ProgramVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "app/ResourceFolders.h"
+#include "text/ResourceFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

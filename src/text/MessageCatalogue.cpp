@@ -1,4 +1,4 @@
-#include "app/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include "files/FileSystem.h"
 
