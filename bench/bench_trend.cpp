@@ -14,7 +14,7 @@
 // QT_QPA_PLATFORM says otherwise.
 
 #include "ResidentMemory.h"
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "text/NumberFormat.h"
 #include "view/TrendChart.h"
 #include "view/TrendPage.h"

@@ -2,8 +2,8 @@
 // Configurations unlike the window's defaults, for tests that write, store or read one
 // back.
 
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "sim/TransmitterModel.h"
 

@@ -5,7 +5,7 @@
 #include "ConfigFileHelpers.h"
 #include "FullDisk.h"
 #include "config/ConfigFile.h"
-#include "config/DeviceSettings.h"
+#include "device/DeviceSettings.h"
 
 #include <QDir>
 #include <QRandomGenerator>

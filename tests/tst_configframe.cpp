@@ -3,8 +3,8 @@
 // frame into the controls is the settings window's, tested there.
 
 #include "FrameBytes.h"
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"
 

@@ -5,7 +5,7 @@
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "tools/TForm2.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // labels and needles on the 535 x 187 panel of the window's design size, with a font
 // whose every character is 6 pixels wide.
 
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "view/GraphGeometry.h"
 
 #include <QTest>

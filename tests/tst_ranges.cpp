@@ -1,7 +1,7 @@
 // The measuring-range table and the rules that follow from a range: step, switch-point
 // limits and the allowed cell constants.
 
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 
 #include <QComboBox>
 #include <QGroupBox>

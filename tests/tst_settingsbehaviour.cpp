@@ -6,8 +6,8 @@
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
 #include "config/SettingsBehaviour.h"
+#include "device/MeasuringRange.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 
 #include "FrameBytes.h"
 #include "SampleSettings.h"
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"
 #include "protocol/HidReport.h"

@@ -2,7 +2,7 @@
 
 #include "cli/CliRunner.h"
 #include "cli/CliSession.h"
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "text/MessageCatalogue.h"
 #include "view/LiveTexts.h"
 #include "view/TrendCsv.h"

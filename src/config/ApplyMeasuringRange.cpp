@@ -1,9 +1,9 @@
 #include "config/ApplyMeasuringRange.h"
 
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
 #include "config/SettingsRules.h"
+#include "device/MeasuringRange.h"
 #include "text/MessageCatalogue.h"
 
 #include <QComboBox>

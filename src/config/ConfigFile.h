@@ -18,7 +18,7 @@
 // programs survive, and replaces it in one step through a temporary file beside it: a
 // failed save leaves the old file as it was.
 
-#include "config/DeviceSettings.h"
+#include "device/DeviceSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFile.h"
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "device/MeasuringRange.h"
 #include "text/MessageCatalogue.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "config/ApplyMeasuringRange.h"
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "config/ApplyMeasuringRange.h"
 #include "config/FloatSpinEdit.h"
 #include "config/InputRefusal.h"
-#include "config/MeasuringRange.h"
 #include "config/PastedNumbers.h"
 #include "config/SettingsPages.h"
 #include "config/SettingsRules.h"
+#include "device/MeasuringRange.h"
 
 #include <QApplication>
 #include <QCheckBox>

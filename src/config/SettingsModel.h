@@ -12,10 +12,10 @@
 // drives both with the same frames and files and compares the results.
 
 #include "config/ConfigFile.h"
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
 #include "config/SettingsRules.h"
 #include "config/SpinEditValue.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
 

@@ -1,7 +1,7 @@
 #include "config/SettingsPages.h"
 
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "view/NamedWidgets.h"
 
 #include <QBoxLayout>

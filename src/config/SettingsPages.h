@@ -8,7 +8,7 @@
 // signals to its handlers, and applyMeasuringRange() / loadConfigFrame() (their own
 // files) bring range rules and device answers onto the controls.
 
-#include "config/DeviceSettings.h"
+#include "device/DeviceSettings.h"
 
 #include <QString>
 

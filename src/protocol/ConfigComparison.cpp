@@ -1,6 +1,6 @@
 #include "protocol/ConfigComparison.h"
 
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "text/MessageCatalogue.h"
 #include "text/NumberFormat.h"

@@ -27,8 +27,8 @@
 // Switch points travel as device values: the cell's raw conductance in tenths of a
 // microsiemens (ToDeviceValue).
 
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/HidReport.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "sim/TransmitterModel.h"
 
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"
 

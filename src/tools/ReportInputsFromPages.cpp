@@ -1,8 +1,8 @@
 #include "tools/ReportInputsFromPages.h"
 
 #include "config/FloatSpinEdit.h"
-#include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "device/MeasuringRange.h"
 #include "text/ProgramVersion.h"
 
 #include <QCheckBox>

@@ -20,8 +20,8 @@
 // Coordinates are logical pixels, origin top left, y downwards; a rectangle covers
 // x1 <= x < x2 and y1 <= y < y2, a line leaves out its end point.
 
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "view/ScaleGraphs.h"
 
-#include "config/MeasuringRange.h"
 #include "config/SettingsPages.h"
+#include "device/MeasuringRange.h"
 #include "view/NamedWidgets.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 
 #include "files/WholeWrites.h"
 
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "text/MessageCatalogue.h"
 #include "text/NumberFormat.h"
 

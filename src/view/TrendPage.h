@@ -8,8 +8,8 @@
 // The history is kept in nanosiemens per cm and turned into the range unit when drawn, so
 // a change of range redraws the whole history on the new axis.
 
-#include "config/DeviceSettings.h"
-#include "config/MeasuringRange.h"
+#include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 #include "protocol/AnswerHandler.h"
 #include "view/TrendCsv.h"
 #include "view/TrendDecimation.h"

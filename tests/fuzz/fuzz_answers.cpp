@@ -15,7 +15,7 @@
 #include "FrameBytes.h"
 #include "FuzzCheck.h"
 #include "SampleSettings.h"
-#include "config/DeviceSettings.h"
+#include "device/DeviceSettings.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/ConfigFrame.h"
 

@@ -8,7 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "config/ConfigFile.h"
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 #include "text/NumberFormat.h"
 
 #include <QByteArray>

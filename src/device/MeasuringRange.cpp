@@ -1,4 +1,4 @@
-#include "config/MeasuringRange.h"
+#include "device/MeasuringRange.h"
 
 namespace config {
 
