@@ -146,6 +146,12 @@ public:
     Exchanges poll(int count)
     {
         Exchanges sum;
+        QTimer giveUp;  // one timer for all: a timer each would live on for two minutes
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] {
+            std::fprintf(stderr, "bench: no answer\n");
+            std::exit(1);
+        });
         for (int i = 0; i < count; ++i) {
             const qint64 target = answers_ + 1;
             const double cpu0 = processCpuSeconds();
@@ -156,11 +162,9 @@ public:
             if (answers_ < target) {
                 QEventLoop loop;
                 loop_ = &loop;
-                QTimer::singleShot(kTimeoutMs, &loop, [] {
-                    std::fprintf(stderr, "bench: no answer\n");
-                    std::exit(1);
-                });
+                giveUp.start(kTimeoutMs);
                 loop.exec();
+                giveUp.stop();
                 loop_ = nullptr;
             }
             sum.wall += wall.nsecsElapsed() / 1e9;
