@@ -52,7 +52,9 @@ public:
     void redraw();
 
     // The time a measurement is stamped with; the system clock unless a test sets one.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // In UTC: taking it costs no look at the time zone every second, and a recording
+    // writes it as local time with its offset anyway.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
     // Where the file names come from; by default a file dialog. Empty means cancelled.
     std::function<QString()> chooseRecordingFile;
     std::function<QString()> choosePictureFile;
