@@ -97,30 +97,41 @@ struct Started {
     QString census;
 };
 
-// Runs `program` until it prints its "ready" line (or ends); the time is from the start
-// of the process to that line.
-Started startUntilReady(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    Started started;
-    QByteArray output;
-    while (process.waitForReadyRead(60000) || process.state() == QProcess::Running) {
-        output += process.readAllStandardOutput();
-        if (output.contains('\n'))
-            break;
+// A process started now, and the time since.
+struct TimedRun {
+    TimedRun(const QString& program, const QStringList& arguments)
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        clock.start();
+        process.start(program, arguments);
     }
-    started.seconds = clock.nsecsElapsed() / 1e9;
-    process.waitForFinished(60000);
-    const QList<QByteArray> words = output.trimmed().split(' ');
-    if (words.value(0) != "ready") {
-        std::fprintf(stderr, "bench: %s did not start: %s\n", qPrintable(program),
+    [[noreturn]] void fail(const char* what)
+    {
+        std::fprintf(stderr, "bench: %s %s %s: %s\n", qPrintable(process.program()),
+                     qPrintable(process.arguments().join(QLatin1Char(' '))), what,
                      process.readAllStandardError().constData());
         std::exit(1);
     }
+    double seconds() const { return clock.nsecsElapsed() / 1e9; }
+
+    QProcess process;
+    QElapsedTimer clock;
+};
+
+// Runs `program` until it prints its "ready" line; the time is from the start of the
+// process to that line.
+Started startUntilReady(const QString& program, const QStringList& arguments)
+{
+    TimedRun run(program, arguments);
+    QByteArray output;
+    while (!output.contains('\n') && run.process.waitForReadyRead(60000))
+        output += run.process.readAllStandardOutput();
+    Started started;
+    started.seconds = run.seconds();
+    run.process.waitForFinished(60000);
+    const QList<QByteArray> words = output.trimmed().split(' ');
+    if (words.value(0) != "ready")
+        run.fail("did not start");
     started.megabytes = words.value(1).toDouble();
     started.census = QString::fromLatin1(words.value(2));
     return started;
@@ -129,18 +140,10 @@ Started startUntilReady(const QString& program, const QStringList& arguments)
 // The whole process, start to end.
 double wholeRun(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        std::fprintf(stderr, "bench: %s %s failed\n", qPrintable(program),
-                     qPrintable(arguments.join(QLatin1Char(' '))));
-        std::exit(1);
-    }
-    process.readAllStandardOutput();
-    return clock.nsecsElapsed() / 1e9;
+    TimedRun run(program, arguments);
+    if (!run.process.waitForFinished(60000) || run.process.exitCode() != 0)
+        run.fail("failed");
+    return run.seconds();
 }
 
 
