@@ -127,6 +127,15 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern_data()
     // decimals.
     QTest::newRow("sounder between whole units, two decimals")
         << storedOf(frameWith(tenMicro, {{32, 500}, {36, 1500}}));
+    // "50µS" with ZK 001: green 31,925..32,025 µS, exactly the span apart as held.
+    DeviceSettings fiftyMicro = defaults;
+    fiftyMicro.CB_Messbereich = 11;
+    fiftyMicro.cellConstant = 2;
+    QTest::newRow("held values exactly one span apart")
+        << storedOf(frameWith(fiftyMicro, {{23, 31925}, {27, 32025}}));
+    // Red 1995,5..2000,5 µS in "5.000µS": the lower point is pushed to 1990,5 µS.
+    QTest::newRow("pushed to a held half")
+        << storedOf(frameWith(defaults, {{15, 19955}, {19, 20005}}));
     DeviceSettings temperature = tenMicro;
     temperature.CB_relias_quelle = 1;
     temperature.FloatSpinEdit_relais_min = 20;

@@ -78,30 +78,44 @@ private slots:
         QCOMPARE(lineOf(text, "PIEZO", "VerzAus"), QStringLiteral("VerzAus=17"));
     }
 
-    void delaysOutsideAByteStopTheBuild_data()
+    // A file takes a delay as any whole number (only the frame is limited to a byte);
+    // anything else stops the build. `stored` is the key's line, empty for a refusal.
+    void delaysAreStoredAsWholeNumbers_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("300") << "edit_relais_verz_ein" << "300";
-        QTest::newRow("256") << "edit_relais_verz_aus" << "256";
-        QTest::newRow("empty") << "edit_piezo_verz_ein" << "";
-        QTest::newRow("sign") << "edit_piezo_verz_aus" << "-1";
-        QTest::newRow("decimal") << "edit_relais_verz_ein" << "1,5";
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("300") << "edit_relais_verz_ein" << "300" << "VerzEin=300";
+        QTest::newRow("256") << "edit_relais_verz_aus" << "256" << "VerzAus=256";
+        QTest::newRow("blanks") << "edit_piezo_verz_aus" << " 17 " << "VerzAus=17";
+        QTest::newRow("sign, as a file may bring it") << "edit_piezo_verz_aus" << "-1" << "VerzAus=-1";
+        QTest::newRow("empty") << "edit_piezo_verz_ein" << "" << "";
+        QTest::newRow("decimal") << "edit_relais_verz_ein" << "1,5" << "";
+        QTest::newRow("letters") << "edit_relais_verz_aus" << "3s" << "";
+        QTest::newRow("beyond an integer") << "edit_piezo_verz_ein" << "99999999999" << "";
     }
 
-    void delaysOutsideAByteStopTheBuild()
+    void delaysAreStoredAsWholeNumbers()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QString, stored);
         config::DeviceSettings settings;
         QString* fields[] = {&settings.edit_relais_verz_ein, &settings.edit_relais_verz_aus,
                              &settings.edit_piezo_verz_ein, &settings.edit_piezo_verz_aus};
         const QStringList names{"edit_relais_verz_ein", "edit_relais_verz_aus",
                                 "edit_piezo_verz_ein", "edit_piezo_verz_aus"};
-        *fields[names.indexOf(field)] = text;
+        const int index = names.indexOf(field);
+        *fields[index] = text;
         const config::FileValuesBuild build = config::fileValuesOf(settings, "1");
-        QVERIFY(!build.values);
-        QCOMPARE(build.invalidField, field);
+        if (stored.isEmpty()) {
+            QVERIFY(!build.values);
+            QCOMPARE(build.invalidField, field);
+            return;
+        }
+        QVERIFY(build.values);
+        const QByteArray file = config::updatedConfigFile({}, *build.values);
+        QCOMPARE(lineOf(file, index < 2 ? "RELAIS1" : "PIEZO", stored.section('=', 0, 0)), stored);
     }
 
     void extensionRule_data()

@@ -171,6 +171,29 @@ private slots:
         QVERIFY(panel(w, 0)->text().isEmpty());
     }
 
+    // A file keeps any whole number as a delay: one opened with 300 saves again as it
+    // came, though "Schreiben" refuses to send it.
+    void aDelayBeyondAByteSavesAgain()
+    {
+        Window w;
+        show(w);
+        answer_ = dir_->filePath(QStringLiteral("alt.zev"));
+        writeFile(answer_, configFile("[RELAIS1]\nVerzEin=300\n[PIEZO]\nVerzAus=1000\n"));
+        choose(w, "ffnen1");
+        QCOMPARE(w.child<QLineEdit>("edit_relais_verz_ein")->text(), QStringLiteral("300"));
+        panel(w, 0)->setText(QStringLiteral("*"));
+
+        answer_ = dir_->filePath(QStringLiteral("neu.zev"));
+        choose(w, "Speichernunter1");
+
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('|')));
+        const QByteArray saved = fileContent(answer_);
+        QVERIFY2(saved.contains("[RELAIS1]\n") && saved.contains("\nVerzEin=300\n"), saved.constData());
+        QVERIFY2(saved.contains("\nVerzAus=1000\n"), saved.constData());
+        QCOMPARE(w.form.CurrentConfigFile, QDir::toNativeSeparators(answer_));
+        QVERIFY(panel(w, 0)->text().isEmpty());
+    }
+
     void extensionOfTheSavedFile_data()
     {
         addExtensionRows();
@@ -223,8 +246,8 @@ private slots:
         QTest::newRow("disk full, Speichern unter") << "full" << "Kein Speicherplatz mehr auf dem Datenträger";
         QTest::newRow("disk full, Speichern") << "full current" << "Kein Speicherplatz mehr auf dem Datenträger";
         QTest::newRow("folder is a file") << "folder" << "konnte nicht gespeichert werden";
-        QTest::newRow("delay of 300")
-            << "delay" << "Die Einschaltverzögerung des Relais ist keine ganze Zahl von 0 bis 255."
+        QTest::newRow("delay emptied")
+            << "delay" << "Die Einschaltverzögerung des Relais ist keine ganze Zahl."
                           "\nDie Konfiguration wurde nicht gespeichert.";
     }
 
@@ -237,11 +260,13 @@ private slots:
         answer_ = dir_->filePath(QStringLiteral("erste.zev"));
         choose(w, "Speichernunter1");
         if (how == "delay") {
-            // The field takes no such value when typed; a file can bring it.
-            answer_ = dir_->filePath(QStringLiteral("alt.zev"));
-            writeFile(answer_, configFile("[RELAIS1]\nVerzEin=300\n"));
-            choose(w, "ffnen1");
-            QCOMPARE(w.child<QLineEdit>("edit_relais_verz_ein")->text(), QStringLiteral("300"));
+            // Backspace cannot empty the field; the Delete key passes no keystroke filter.
+            showPage(w, "Relais");
+            auto* delay = w.child<QLineEdit>("edit_relais_verz_ein");
+            QTest::mouseClick(delay, Qt::LeftButton);
+            QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(delay, Qt::Key_Delete);
+            QCOMPARE(delay->text(), QString());
         }
         const QString current = w.form.CurrentConfigFile;
         const QString panelText = panel(w, 1)->text();

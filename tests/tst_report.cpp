@@ -104,6 +104,8 @@ private slots:
     void templateChoice_data();
     void templateChoice();
     void valuesFromTheWindow();
+    void cellConstantTrimPrintsAsHeld_data();
+    void cellConstantTrimPrintsAsHeld();
     void printShowsThePreviewWithEveryValue();
     void exportsHoldEveryValue();
     void exportToAFolderThatIsAFileFails();
@@ -349,6 +351,41 @@ void TestReport::valuesFromTheWindow()
 
     window.form.CurrentConfigFile = "/tmp/a<b>&c.zev";
     QCOMPARE(value("Filename"), QStringLiteral("/tmp/a<b>&c.zev"));
+}
+
+// "ZK Abgl" is the trim as the settings hold it: a value loaded from a file or the device
+// prints in full, though the edit shows one decimal; a value stepped afterwards prints as
+// shown.
+void TestReport::cellConstantTrimPrintsAsHeld_data()
+{
+    QTest::addColumn<double>("loaded");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("6,55 from a file") << 6.55 << 0 << "6,55%";
+    QTest::newRow("negative, two places") << -1.25 << 0 << "-1,25%";
+    QTest::newRow("one place") << 6.5 << 0 << "6,5%";
+    QTest::newRow("whole") << 3.0 << 0 << "3%";
+    QTest::newRow("stepped after the load") << 6.55 << 1 << "as shown";
+}
+
+void TestReport::cellConstantTrimPrintsAsHeld()
+{
+    QFETCH(double, loaded);
+    QFETCH(int, steps);
+    QFETCH(QString, printed);
+    Window window;
+    config::FloatSpinEdit* trim = window.pages.FSE_ZK;
+    trim->loadValue(loaded);
+    if (steps > 0) {
+        window.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        trim->setFocus();
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(trim, Qt::Key_Up);
+        QVERIFY(trim->value() > loaded);
+        printed = trim->cleanText() + '%';
+    }
+    QCOMPARE(window.form.frReport1GetValue("ZK Abgl"), printed);
 }
 
 void TestReport::printShowsThePreviewWithEveryValue()

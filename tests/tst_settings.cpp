@@ -248,16 +248,19 @@ private slots:
         QTest::addColumn<int>("range");
         QTest::addColumn<double>("lower");
         QTest::addColumn<double>("upper");
-        // The defaults 4500..5000, clamped by the range, then by the temperature rule
-        // (above 100 becomes 90) with the partner pushed one minimum span below.
+        // The defaults 4500..5000, clamped by the range, then by the temperature limits and
+        // rule (above 100 becomes 90) with the partner pushed one minimum span below.
         QTest::newRow("200mS") << 0 << 89.0 << 90.0;
         QTest::newRow("5.000µS") << 5 << 80.0 << 90.0;
-        QTest::newRow("10µS") << 13 << 9.9 << 10.0;
+        // 9,9..10 µS in whole degrees: the lower point rounds to 10, and its push stops
+        // at the upper point's limit, 10, which the source's limits then widen.
+        QTest::newRow("10µS") << 13 << 10.0 << 10.0;
         QTest::newRow("100nS") << 19 << 90.0 << 100.0;
     }
 
-    // The operator's change of the source shows its labels and clamps the points at once;
-    // the limits of the relay edits follow at the next ApplyMeasuringRange.
+    // The change of the source shows its labels, gives the relay edits the source's
+    // decimals and limits and clamps the points at once; the next ApplyMeasuringRange
+    // keeps them.
     void relayFollowingTemperature()
     {
         QFETCH(int, range);
@@ -278,9 +281,8 @@ private slots:
         QCOMPARE(p.eLabel1->text(), config::ActiveRange.unit);
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lower);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upper);
-        verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, fullScale);
-        verifyLimits(p.FloatSpinEdit_relais_max, decimals, span, fullScale);
-
+        verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
+        verifyLimits(p.FloatSpinEdit_relais_max, 0, 5, 100);
         w.form.ApplyMeasuringRange();
         verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
         verifyLimits(p.FloatSpinEdit_relais_max, 0, 5, 100);
@@ -289,9 +291,8 @@ private slots:
 
         p.CB_relias_quelle->setCurrentIndex(0);
         QCOMPARE(p.eLabel7->text(), config::ActiveRange.unit);
-        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), 100.0);
-        w.form.ApplyMeasuringRange();
-        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), fullScale);
+        verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, fullScale);
+        verifyLimits(p.FloatSpinEdit_relais_max, decimals, span, fullScale);
     }
 
     // With no range selected, ActiveRange and the limits stay as they were and every cell

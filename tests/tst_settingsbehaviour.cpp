@@ -136,8 +136,9 @@ private slots:
             << k5000uS << true << relMin << relMax << 20.0 << 90.0 << true << "85" << 85.0 << 95.0;
         QTest::newRow("relay, Temperatur: upper 50 under 80")
             << k5000uS << true << relMin << relMax << 80.0 << 90.0 << false << "50" << 40.0 << 50.0;
-        QTest::newRow("relay, Temperatur, 10µS: whole degrees keep the span 0,1")
-            << k10uS << true << relMin << relMax << 20.0 << 60.0 << true << "60" << 60.0 << 61.0;
+        // The pushed point holds 60,1 exactly and shows it in whole degrees.
+        QTest::newRow("relay, Temperatur, 10µS: whole degrees, the span 0,1 held")
+            << k10uS << true << relMin << relMax << 20.0 << 60.0 << true << "60" << 60.0 << 60.1;
     }
 
     void pushes()
@@ -168,8 +169,9 @@ private slots:
 
         w.clickTabOf(lower);
         w.typeOver(typeIntoLower ? lower : upper, typed);
-        QCOMPARE(lower->value(), lowerEnd);
-        QCOMPARE(upper->value(), upperEnd);
+        QCOMPARE(lower->settingValue(), lowerEnd);
+        QCOMPARE(upper->settingValue(), upperEnd);
+        QCOMPARE(upper->text(), upper->textFromValue(upperEnd));
     }
 
     // Typing a switch point digit by digit pushes nothing until the value is entered.
@@ -522,12 +524,11 @@ private slots:
         QTest::newRow("LF 4500..5000 to Temperatur") << 4500.0 << 5000.0 << "" << 80.0 << 90.0;
         QTest::newRow("LF 20..60 to Temperatur") << 20.0 << 60.0 << "" << 20.0 << 60.0;
         QTest::newRow("LF 20..100 to Temperatur") << 20.0 << 100.0 << "" << 20.0 << 100.0;
-        QTest::newRow("upper 150 on Temperatur becomes 90") << 20.0 << 60.0 << "150" << 20.0 << 90.0;
+        QTest::newRow("upper 150 typed on Temperatur stops at 100") << 20.0 << 60.0 << "150" << 20.0 << 100.0;
     }
 
-    // The operator's change of the relay source clamps the points at once; the relay
-    // edits keep the range's limits until the next ApplyMeasuringRange, so 150 can be
-    // typed and the refresh brings it to 90.
+    // The operator's change of the relay source gives the relay edits the source's limits
+    // and clamps the points at once, so a temperature above 100 cannot be typed.
     void relaySourceRules()
     {
         QFETCH(double, lowerStart);
@@ -543,12 +544,67 @@ private slots:
         p.FloatSpinEdit_relais_max->setValue(upperStart);
         w.clickTabOf(p.CB_relias_quelle);
         w.pick(p.CB_relias_quelle, 1);
-        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), 5000.0);
+        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), 100.0);
         if (!typedUpper.isEmpty())
             w.typeOver(p.FloatSpinEdit_relais_max, typedUpper);
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lowerEnd);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upperEnd);
         QCOMPARE(p.eLabel7->text(), QStringLiteral("°C"));
+    }
+
+    // The relay points take the limits and decimals of the source picked, in every range:
+    // pulses set up on "Temperatur" and switched to "LF" reach the full scale.
+    void relayLimitsFollowTheSource_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("picked");  // the source picked; the other one comes first
+        QTest::addColumn<double>("lowerStart");  // switch points only
+        QTest::addColumn<double>("upperStart");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("maximum");  // of the upper point
+        QTest::addColumn<double>("lowerEnd");
+        QTest::addColumn<double>("upperEnd");
+        QTest::newRow("pulses, Temperatur to LF") << 5 << 1 << 0 << 0.0 << 0.0 << 0 << 5000.0 << 0.0 << 5000.0;
+        QTest::newRow("pulses, LF to Temperatur") << 5 << 1 << 1 << 0.0 << 0.0 << 0 << 100.0 << 0.0 << 100.0;
+        QTest::newRow("pulses in 10µS, Temperatur to LF") << 13 << 1 << 0 << 0.0 << 0.0 << 2 << 10.0 << 0.0 << 10.0;
+        QTest::newRow("switch points in 10µS, Temperatur to LF") << 13 << 0 << 0 << 20.0 << 50.0 << 2 << 10.0 << 9.9 << 10.0;
+        QTest::newRow("switch points in 10µS, LF to Temperatur") << 13 << 0 << 1 << 2.4 << 7.25 << 0 << 100.0 << 2.0 << 7.0;
+    }
+
+    void relayLimitsFollowTheSource()
+    {
+        QFETCH(int, range);
+        QFETCH(int, function);
+        QFETCH(int, picked);
+        QFETCH(double, lowerStart);
+        QFETCH(double, upperStart);
+        QFETCH(int, decimals);
+        QFETCH(double, maximum);
+        QFETCH(double, lowerEnd);
+        QFETCH(double, upperEnd);
+
+        Window w;
+        QVERIFY(w.showActive());
+        SettingsPages& p = w.pages;
+        p.CB_Messbereich->setCurrentIndex(range);
+        p.CB_relias_quelle->setCurrentIndex(1 - picked);
+        w.form.ApplyMeasuringRange();
+        p.CB_relais_funktion->setCurrentIndex(function);
+        if (function == 0) {
+            p.FloatSpinEdit_relais_max->setValue(upperStart);
+            p.FloatSpinEdit_relais_min->setValue(lowerStart);
+        }
+        w.clickTabOf(p.CB_relias_quelle);
+        w.pick(p.CB_relias_quelle, picked);
+
+        QCOMPARE(p.FloatSpinEdit_relais_min->decimals(), decimals);
+        QCOMPARE(p.FloatSpinEdit_relais_max->decimals(), decimals);
+        QCOMPARE(p.FloatSpinEdit_relais_min->maximum(), maximum);
+        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), maximum);
+        QCOMPARE(p.FloatSpinEdit_relais_min->value(), lowerEnd);
+        QCOMPARE(p.FloatSpinEdit_relais_max->value(), upperEnd);
+        QCOMPARE(p.readSettings().FloatSpinEdit_relais_max, upperEnd);
     }
 
     void refreshWithNothingToChange_data()

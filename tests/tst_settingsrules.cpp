@@ -20,34 +20,36 @@ QString shown(const std::optional<double>& value)
 class TestSettingsRules : public QObject {
     Q_OBJECT
 private slots:
+    // L and U as the settings hold them; the partner takes the pushed value exactly.
     void pushes_data()
     {
         QTest::addColumn<bool>("lowerChanged");
         QTest::addColumn<double>("lower");
         QTest::addColumn<double>("upper");
         QTest::addColumn<double>("span");
-        QTest::addColumn<int>("decimals");     // of the partner
         QTest::addColumn<QString>("partner");  // the partner's new value, "-" for none
 
-        QTest::newRow("5.000µS: red upper to 1500 under lower 2000") << false << 2000.0 << 1500.0 << 10.0 << 0 << "1490";
-        QTest::newRow("5.000µS: green lower to 3000 at upper 3000") << true << 3000.0 << 3000.0 << 10.0 << 0 << "3010";
-        QTest::newRow("10µS: sounder lower 5 at upper 5") << true << 5.0 << 5.0 << 0.1 << 2 << "5.0999999999999996";
-        QTest::newRow("lower raised above the upper") << true << 4000.0 << 3000.0 << 10.0 << 0 << "4010";
-        QTest::newRow("upper lowered below the lower") << false << 50.0 << 20.0 << 1.0 << 1 << "19";
-        QTest::newRow("exactly one span apart: lower") << true << 2.55 << 2.65 << 0.1 << 2 << "-";
-        QTest::newRow("exactly one span apart: upper") << false << 2.55 << 2.65 << 0.1 << 2 << "-";
-        QTest::newRow("after a push the partner's check ends: lower") << true << 0.15 << 0.25 << 0.1 << 2 << "-";
-        QTest::newRow("after a push the partner's check ends: upper") << false << 9.9 << 10.0 << 0.1 << 2 << "-";
-        QTest::newRow("far apart: lower") << true << 0.0 << 3000.0 << 10.0 << 0 << "-";
-        QTest::newRow("far apart: upper") << false << 0.0 << 3000.0 << 10.0 << 0 << "-";
-        QTest::newRow("one hundredth short") << true << 1.0 << 1.09 << 0.1 << 2 << "1.1000000000000001";
-        QTest::newRow("upper at the lower plus span") << false << 80.0 << 90.0 << 10.0 << 0 << "-";
-        QTest::newRow("relay on temperature: lower 85 under 90") << true << 85.0 << 90.0 << 10.0 << 0 << "95";
-        QTest::newRow("whole degrees, span 0.1: upper rounds up") << true << 30.0 << 30.0 << 0.1 << 0 << "31";
-        QTest::newRow("whole degrees, span 0.1: lower rounds down") << false << 30.0 << 30.0 << 0.1 << 0 << "29";
-        QTest::newRow("whole degrees, span 0.5: upper rounds up") << true << 30.0 << 30.0 << 0.5 << 0 << "31";
-        QTest::newRow("off the grid of the partner") << true << 2000.5 << 2000.0 << 10.0 << 0 << "2011";
-        QTest::newRow("on the grid up to binary rounding") << true << 0.7 << 0.75 << 0.1 << 2 << "0.80000000000000004";
+        QTest::newRow("5.000µS: red upper to 1500 under lower 2000") << false << 2000.0 << 1500.0 << 10.0 << "1490";
+        QTest::newRow("5.000µS: green lower to 3000 at upper 3000") << true << 3000.0 << 3000.0 << 10.0 << "3010";
+        QTest::newRow("10µS: sounder lower 5 at upper 5") << true << 5.0 << 5.0 << 0.1 << "5.0999999999999996";
+        QTest::newRow("lower raised above the upper") << true << 4000.0 << 3000.0 << 10.0 << "4010";
+        QTest::newRow("upper lowered below the lower") << false << 50.0 << 20.0 << 1.0 << "19";
+        QTest::newRow("exactly one span apart: lower") << true << 2.55 << 2.65 << 0.1 << "-";
+        QTest::newRow("exactly one span apart: upper") << false << 2.55 << 2.65 << 0.1 << "-";
+        QTest::newRow("held values one span apart, their roundings closer") << false << 31.925 << 32.025 << 0.1 << "-";
+        QTest::newRow("after a push the partner's check ends: lower") << true << 0.15 << 0.25 << 0.1 << "-";
+        QTest::newRow("after a push the partner's check ends: upper") << false << 9.9 << 10.0 << 0.1 << "-";
+        QTest::newRow("far apart: lower") << true << 0.0 << 3000.0 << 10.0 << "-";
+        QTest::newRow("far apart: upper") << false << 0.0 << 3000.0 << 10.0 << "-";
+        QTest::newRow("one hundredth short") << true << 1.0 << 1.09 << 0.1 << "1.1000000000000001";
+        QTest::newRow("upper at the lower plus span") << false << 80.0 << 90.0 << 10.0 << "-";
+        QTest::newRow("relay on temperature: lower 85 under 90") << true << 85.0 << 90.0 << 10.0 << "95";
+        QTest::newRow("whole degrees, span 0.1: the upper holds 30,1") << true << 30.0 << 30.0 << 0.1 << "30.100000000000001";
+        QTest::newRow("whole degrees, span 0.1: the lower holds 29,9") << false << 30.0 << 30.0 << 0.1 << "29.899999999999999";
+        QTest::newRow("a held half: 2000,5 - 10") << false << 1995.5 << 2000.5 << 10.0 << "1990.5";
+        QTest::newRow("a held fraction: 3,88 - 1") << false << 6.66 << 3.88 << 1.0 << "2.8799999999999999";
+        QTest::newRow("no binary noise: 0,2 + 0,1") << true << 0.2 << 0.25 << 0.1 << "0.29999999999999999";
+        QTest::newRow("on the grid up to binary rounding") << true << 0.7 << 0.75 << 0.1 << "0.80000000000000004";
     }
 
     void pushes()
@@ -56,11 +58,10 @@ private slots:
         QFETCH(double, lower);
         QFETCH(double, upper);
         QFETCH(double, span);
-        QFETCH(int, decimals);
         QFETCH(QString, partner);
         const std::optional<double> pushed = lowerChanged
-            ? config::raisedUpper(lower, upper, span, decimals)
-            : config::loweredLower(lower, upper, span, decimals);
+            ? config::raisedUpper(lower, upper, span)
+            : config::loweredLower(lower, upper, span);
         QCOMPARE(shown(pushed), partner);
     }
 

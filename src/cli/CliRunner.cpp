@@ -111,11 +111,11 @@ int runRead(CliSession& session)
         return result;
 
     const CliOptions& o = session.options();
-    // A frame carries delays as bytes, so they always read as whole numbers 0..255; the
-    // checks only guard against a change of that.
+    // A frame carries delays as bytes, so they always read as whole numbers; the check
+    // only guards against a change of that.
     const config::FileValuesBuild build = session.settings().fileValues(GetProgramVersion());
     if (!build.values) {
-        session.say(config::invalidFieldProblem(build.invalidField));
+        session.say(config::invalidFieldProblem(build.invalidField, config::FieldUse::Saving));
         return kAnswerFailed;
     }
     if (o.json) {

@@ -1,9 +1,9 @@
 #include "config/ConfigFile.h"
 
 #include "files/FileNames.h"
+#include "device/MeasuringRange.h"
 #include "files/WholeWrites.h"
 
-#include "protocol/ConfigFrame.h"
 #include "text/MessageCatalogue.h"
 #include "text/NumberFormat.h"
 
@@ -157,7 +157,9 @@ FileValuesBuild fileValuesOf(const DeviceSettings& s, const QString& programVers
     FileValuesBuild result;
     ConfigFileValues v;
 
-    // Checked before anything else: a delay the device cannot take must not be stored.
+    // Checked before anything else, so nothing is stored with a delay that is no whole
+    // number. A file keeps any integer the reader takes back (a file may bring 300); only
+    // the frame is limited to a byte.
     const struct {
         const QString& text;
         const char* control;
@@ -169,7 +171,7 @@ FileValuesBuild fileValuesOf(const DeviceSettings& s, const QString& programVers
         {s.edit_piezo_verz_aus, "edit_piezo_verz_aus", &V::piezoDelayOff},
     };
     for (const auto& delay : delays) {
-        const std::optional<quint8> value = protocol::delayByte(delay.text);
+        const std::optional<int> value = valueOf(delay.text.trimmed(), static_cast<int*>(nullptr));
         if (!value) {
             result.invalidField = QString::fromLatin1(delay.control);
             return result;

@@ -227,7 +227,7 @@ void ConfigFileActions::makeCurrent(const QString& fileName)
 
 QString ConfigFileActions::invalidDelayMessage(const QString& field) const
 {
-    return invalidFieldProblem(field) + QLatin1Char('\n') +
+    return invalidFieldProblem(field, FieldUse::Saving) + QLatin1Char('\n') +
            msg::rs(msg::rsnichtgespeichert);
 }
 

@@ -4,21 +4,22 @@
 
 namespace config {
 
-QString invalidFieldProblem(const QString& controlName)
+QString invalidFieldProblem(const QString& controlName, FieldUse use)
 {
     const struct {
         const char* control;
-        const msg::Message& problem;
+        const msg::Message& sending;
+        const msg::Message& saving;
     } known[] = {
-        {"edit_relais_verz_ein", msg::rsrelaisverzein},
-        {"edit_relais_verz_aus", msg::rsrelaisverzaus},
-        {"edit_piezo_verz_ein", msg::rspiezoverzein},
-        {"edit_piezo_verz_aus", msg::rspiezoverzaus},
-        {"CB_Messbereich", msg::rskeinmessbereich},
+        {"edit_relais_verz_ein", msg::rsrelaisverzein, msg::rsrelaisverzeinzahl},
+        {"edit_relais_verz_aus", msg::rsrelaisverzaus, msg::rsrelaisverzauszahl},
+        {"edit_piezo_verz_ein", msg::rspiezoverzein, msg::rspiezoverzeinzahl},
+        {"edit_piezo_verz_aus", msg::rspiezoverzaus, msg::rspiezoverzauszahl},
+        {"CB_Messbereich", msg::rskeinmessbereich, msg::rskeinmessbereich},
     };
     for (const auto& k : known)
         if (controlName == QLatin1String(k.control))
-            return msg::rs(k.problem);
+            return msg::rs(use == FieldUse::Saving ? k.saving : k.sending);
     return msg::rs(msg::rseinstellungungueltig).arg(controlName);
 }
 

@@ -29,11 +29,12 @@ public:
     FloatSpinEdit(const char* name, double minimum, double maximum, double value,
                   QWidget* parent = nullptr);
 
-    // Gives the edit a value that comes from the device or a file. The edit shows it with
-    // its decimals, but keeps the value itself (within its limits) for settingValue(), so
-    // that what was read is written back unchanged: rounding it to the decimals shown
-    // would change the configuration, and with it its checksum, without anybody editing.
-    // valueChanged() fires as for setValue().
+    // Gives the edit a value that comes from the device or a file, or that a rule of the
+    // pages sets (a push, a clamp, the pulse points). The edit shows it with its decimals,
+    // but keeps the value itself (within its limits) for settingValue(), so that what was
+    // read is written back unchanged and the rules work on the values held: rounding them
+    // to the decimals shown would change the configuration, and with it its checksum,
+    // without anybody editing. valueChanged() fires as for setValue().
     void loadValue(double value);
 
     // The value the settings carry: a loaded value exactly while the edit still shows it

@@ -1,7 +1,8 @@
 #pragma once
-// The value a number edit was given from the device or a file, kept exactly while the edit
-// still shows what the load made it show: rounding it to the decimals shown would change
-// the configuration, and with it its checksum, without anybody editing. The window's
+// The value a number edit was given from the device, a file or a rule of the pages, kept
+// exactly while the edit still shows what the load made it show: rounding it to the
+// decimals shown would change the configuration, and with it its checksum, without
+// anybody editing. The window's
 // FloatSpinEdit and the command-line tool's SpinEditValue both keep theirs here, so the
 // two cannot come to different settings.
 

@@ -214,15 +214,16 @@ SettingsBehaviour::SwitchPair SettingsBehaviour::pair(int index) const
     return pairs[index];
 }
 
-// The value set on the partner runs the partner's handler in turn; the edit's limits stop
-// a push at the limit, and a pair that is far enough apart pushes no further.
+// The rules compare the values the settings hold and give the partner its new value
+// exactly (it shows it rounded). The value set on the partner runs the partner's handler
+// in turn; the edit's limits stop a push at the limit, and a pair that is far enough apart
+// pushes no further.
 void SettingsBehaviour::lowerChanged(const SwitchPair& pair)
 {
     host_.SettingsChanged();
     const double span = 2 * ActiveRange.step;
-    if (const auto upper =
-            raisedUpper(pair.lower->value(), pair.upper->value(), span, pair.upper->decimals()))
-        pair.upper->setValue(*upper);
+    if (const auto upper = raisedUpper(pair.lower->settingValue(), pair.upper->settingValue(), span))
+        pair.upper->loadValue(*upper);
     host_.UpdatePanel(QString::fromLatin1(pair.lowerTag));
 }
 
@@ -230,9 +231,8 @@ void SettingsBehaviour::upperChanged(const SwitchPair& pair)
 {
     host_.SettingsChanged();
     const double span = 2 * ActiveRange.step;
-    if (const auto lower =
-            loweredLower(pair.lower->value(), pair.upper->value(), span, pair.lower->decimals()))
-        pair.lower->setValue(*lower);
+    if (const auto lower = loweredLower(pair.lower->settingValue(), pair.upper->settingValue(), span))
+        pair.lower->loadValue(*lower);
     host_.UpdatePanel(QString::fromLatin1(pair.upperTag));
 }
 
@@ -247,8 +247,11 @@ void SettingsBehaviour::FloatSpinEdit_piezo_maxChange() { upperChanged(pair(3));
 
 // --- page "Relais" ------------------------------------------------------------------
 
+// The relay edits take the new source's decimals and limits at once: switched from
+// "Temperatur" back to "LF", pulses must reach the full scale, not stop at 100.
 void SettingsBehaviour::CB_relias_quelleChange()
 {
+    applyRelayLimits(pages_);
     host_.UpdatePanel(QStringLiteral("CB_relias_quelleChange"));
 }
 
@@ -392,14 +395,15 @@ void SettingsBehaviour::UpdateDaten()
     FloatSpinEdit* lower = p.FloatSpinEdit_relais_min;
     FloatSpinEdit* upper = p.FloatSpinEdit_relais_max;
 
-    // The source's labels and points at once; the limits of the relay edits follow at the
-    // next ApplyMeasuringRange.
+    // The source's labels and points; the limits of the relay edits follow the source
+    // when it changes.
     const bool temperature = p.CB_relias_quelle->currentIndex() == kTemperatureSource;
     showRelayScaleLabels(p);
-    if (const auto clamped = clampedRelayUpper(temperature, upper->value(), ActiveRange.fullScale))
-        upper->setValue(*clamped);
-    if (const auto below = relayLowerBelowUpper(lower->value(), upper->value()))
-        lower->setValue(*below);
+    if (const auto clamped =
+            clampedRelayUpper(temperature, upper->settingValue(), ActiveRange.fullScale))
+        upper->loadValue(*clamped);
+    if (const auto below = relayLowerBelowUpper(lower->settingValue(), upper->settingValue()))
+        lower->loadValue(*below);
 
     switch (p.CB_relais_funktion->currentIndex()) {
     case kSwitchPointFunction:
@@ -408,8 +412,8 @@ void SettingsBehaviour::UpdateDaten()
     case kPulseFunction:
         // Pulses follow the whole source; there is nothing to invert or to delay.
         p.CB_Relais_Invert->setChecked(false);
-        lower->setValue(0);
-        upper->setValue(pulseRelayUpper(temperature, ActiveRange.fullScale));
+        lower->loadValue(0);
+        upper->loadValue(pulseRelayUpper(temperature, ActiveRange.fullScale));
         p.edit_relais_verz_ein->setText(QStringLiteral("0"));
         p.edit_relais_verz_aus->setText(QStringLiteral("0"));
         showSwitchPointControls(false);

@@ -82,6 +82,14 @@ void SettingsModel::selectListItem(int& item, int index)
         updatePanel();
 }
 
+void SettingsModel::selectRelaySource(int index)
+{
+    if (!takeItem(relaySource_, index, kTwoItems))
+        return;
+    applyRelayLimits();
+    updatePanel();
+}
+
 void SettingsModel::setRelayInvert(bool on)
 {
     if (on == relayInvert_)
@@ -129,9 +137,8 @@ void SettingsModel::lowerChanged(size_t pair)
 {
     SpinEditValue& lower = points_[2 * pair];
     SpinEditValue& upper = points_[2 * pair + 1];
-    if (const auto raised =
-            raisedUpper(lower.value(), upper.value(), 2 * range_.step, upper.decimals()))
-        upper.setValue(*raised);
+    if (const auto raised = raisedUpper(lower.settingValue(), upper.settingValue(), 2 * range_.step))
+        upper.loadValue(*raised);
     updatePanel();
 }
 
@@ -139,9 +146,8 @@ void SettingsModel::upperChanged(size_t pair)
 {
     SpinEditValue& lower = points_[2 * pair];
     SpinEditValue& upper = points_[2 * pair + 1];
-    if (const auto lowered =
-            loweredLower(lower.value(), upper.value(), 2 * range_.step, lower.decimals()))
-        lower.setValue(*lowered);
+    if (const auto lowered = loweredLower(lower.settingValue(), upper.settingValue(), 2 * range_.step))
+        lower.loadValue(*lowered);
     updatePanel();
 }
 
@@ -150,14 +156,14 @@ void SettingsModel::updatePanel()
     SpinEditValue& lower = point(RelayMin);
     SpinEditValue& upper = point(RelayMax);
     const bool temperature = relayFollowsTemperature();
-    if (const auto clamped = clampedRelayUpper(temperature, upper.value(), range_.fullScale))
-        upper.setValue(*clamped);
-    if (const auto below = relayLowerBelowUpper(lower.value(), upper.value()))
-        lower.setValue(*below);
+    if (const auto clamped = clampedRelayUpper(temperature, upper.settingValue(), range_.fullScale))
+        upper.loadValue(*clamped);
+    if (const auto below = relayLowerBelowUpper(lower.settingValue(), upper.settingValue()))
+        lower.loadValue(*below);
     if (relayFunction_ == kPulseFunction) {
         setRelayInvert(false);
-        lower.setValue(0);
-        upper.setValue(pulseRelayUpper(temperature, range_.fullScale));
+        lower.loadValue(0);
+        upper.loadValue(pulseRelayUpper(temperature, range_.fullScale));
         delays_[RelayOn] = QStringLiteral("0");
         delays_[RelayOff] = QStringLiteral("0");
     }
@@ -198,7 +204,7 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     delays_[PiezoOn] = QString::number(frame.piezoDelayOn);
     delays_[PiezoOff] = QString::number(frame.piezoDelayOff);
 
-    selectListItem(relaySource_, frame.relaySource);
+    selectRelaySource(frame.relaySource);
     // The relay points arrive in the limits of the source just selected.
     applyRelayLimits();
     selectListItem(relayFunction_, frame.relayFunctionCode);
@@ -232,7 +238,7 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
 
     // The two-item lists take 0 for anything they do not hold.
     const auto ofTwo = [](int index) { return index == 0 || index == 1 ? index : 0; };
-    selectListItem(relaySource_, ofTwo(v.relaySource));
+    selectRelaySource(ofTwo(v.relaySource));
     applyRelayLimits();
     selectListItem(relayFunction_, ofTwo(v.relayFunction));
     point(RelayMin).loadValue(v.relayLower);

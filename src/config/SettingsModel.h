@@ -72,6 +72,8 @@ private:
     static bool takeItem(int& item, int index, int count);
     void selectRange(int index);
     void selectListItem(int& item, int index);
+    // The relay source list: the relay points take the source's limits before the refresh.
+    void selectRelaySource(int index);
     void setRelayInvert(bool on);
     SpinEditValue& point(SwitchPointEdit edit) { return points_[size_t(edit)]; }
     const SpinEditValue& point(SwitchPointEdit edit) const { return points_[size_t(edit)]; }

@@ -16,14 +16,12 @@ double tolerance(double a, double b)
     return 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
 }
 
-// `value` on the grid of `decimals` places, rounded up or down; a value already on the
-// grid up to binary rounding stays where it is.
-double toGrid(double value, int decimals, bool up)
+// A sum or difference of switch points without the noise of binary fractions: values
+// stay below 10^5 and carry at most a few decimals, so a billionth is far below anything
+// they hold and far above the error of one addition (2,55 + 0,1 is 2,65, not 2,6500000000000004).
+double withoutBinaryNoise(double value)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    const double slack = 1e-6 * std::max(1.0, std::abs(scaled));
-    return (up ? std::ceil(scaled - slack) : std::floor(scaled + slack)) / scale;
+    return std::round(value * 1e9) / 1e9;
 }
 
 constexpr double kTemperatureLimit = 100;
@@ -32,19 +30,19 @@ constexpr double kRelayLowerGap = 10;
 
 }  // namespace
 
-std::optional<double> raisedUpper(double lower, double upper, double span, int partnerDecimals)
+std::optional<double> raisedUpper(double lower, double upper, double span)
 {
-    const double wanted = lower + span;
+    const double wanted = withoutBinaryNoise(lower + span);
     if (upper < wanted - tolerance(wanted, upper))
-        return toGrid(wanted, partnerDecimals, true);
+        return wanted;
     return std::nullopt;
 }
 
-std::optional<double> loweredLower(double lower, double upper, double span, int partnerDecimals)
+std::optional<double> loweredLower(double lower, double upper, double span)
 {
-    const double wanted = upper - span;
+    const double wanted = withoutBinaryNoise(upper - span);
     if (lower > wanted + tolerance(wanted, lower))
-        return toGrid(wanted, partnerDecimals, false);
+        return wanted;
     return std::nullopt;
 }
 

@@ -20,18 +20,17 @@ inline constexpr int kPulseFunction = 1;
 
 // ---- switch-point pairs ----
 // A lower point L and an upper point U stay at least `span` apart. Each returns the value
-// the partner has to take, or nothing when the pair is far enough apart. Comparisons allow
-// for the rounding of decimal fractions in binary, so a pair exactly `span` apart never
-// pushes, and a push followed by the partner's own check ends there.
-//
-// The partner shows `partnerDecimals` places, and a pushed value is rounded away from the
-// pair to them: the relay's whole degrees in a range with the span 0.1 take 31 for 30 + 0.1,
-// where plain rounding would leave both points at 30.
+// the partner has to take, or nothing when the pair is far enough apart. L and U are the
+// values the settings hold (a value loaded from a file or the device as it came, not as
+// the edit rounds it for showing), and the partner takes the pushed value exactly; the
+// edit shows it rounded. Comparisons allow for the rounding of decimal fractions in
+// binary, so a pair exactly `span` apart never pushes, and a push followed by the
+// partner's own check ends there.
 
 // After L changed: U := L + span when U < L + span.
-std::optional<double> raisedUpper(double lower, double upper, double span, int partnerDecimals);
+std::optional<double> raisedUpper(double lower, double upper, double span);
 // After U changed: L := U - span when L > U - span.
-std::optional<double> loweredLower(double lower, double upper, double span, int partnerDecimals);
+std::optional<double> loweredLower(double lower, double upper, double span);
 
 // ---- relay page ----
 

@@ -34,8 +34,8 @@ public:
     void setMinimum(double minimum);
     void setMaximum(double maximum);
 
-    // A value from the device or a file: shown rounded, kept as it is (within the limits)
-    // while nothing changes what is shown.
+    // A value from the device or a file, or set by a rule of the pages: shown rounded, kept
+    // as it is (within the limits) while nothing changes what is shown.
     void loadValue(double value);
     // The value the settings carry: the loaded one while it is still what is shown,
     // otherwise the value shown.

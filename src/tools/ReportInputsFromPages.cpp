@@ -20,7 +20,7 @@ ReportInputs inputsFrom(const config::SettingsPages& p, const QString& currentCo
     in.unit = config::ActiveRange.unit;
     in.fullScale = config::ActiveRange.fullScale;
     in.cellConstant = p.RB_ZK_001->isChecked() ? 2 : p.RB_ZK_01->isChecked() ? 1 : 0;
-    in.zkTrim = p.FSE_ZK->value();
+    in.zkTrim = p.FSE_ZK->settingValue();
     in.natural = p.RB_TK_NAT->isChecked();
     in.linearText = p.SE_TK_LIN->cleanText();
     in.reference20 = p.RB_RT_20->isChecked();
