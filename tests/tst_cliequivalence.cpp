@@ -15,8 +15,10 @@
 #include "ConfigFileHelpers.h"
 #include "cli/CliRunner.h"
 #include "config/ConfigFileActions.h"
+#include "config/SettingsModel.h"
 #include "config/SettingsPages.h"
 #include "sim/SimulatedTransmitter.h"
+#include "tools/TForm5.h"
 #include "view/LogView.h"
 
 #include <QAction>
@@ -58,6 +60,20 @@ struct WindowSide : SimulatedWindows {
             transmitter.setStoredConfig(*stored);
     }
 };
+
+// The refresh lines of `log` that start with `prefix`, without those of paints and timers,
+// which come whenever the window happens to repaint.
+QStringList refreshLines(const QStringList& log, const QString& prefix)
+{
+    static const QStringList incidental{"UpdatePanel von: Panel_LFPaint",
+                                        "UpdatePanel von: Panel_TemperaturPaint",
+                                        "UpdatePanel von: StartTimer"};
+    QStringList lines;
+    for (const QString& line : log)
+        if (line.startsWith(prefix) && !incidental.contains(line))
+            lines << line;
+    return lines;
+}
 
 // The configuration frame among what was written, the last one.
 std::optional<QByteArray> lastFrameWritten(const sim::SimulatedTransmitter& transmitter)
@@ -168,10 +184,30 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
     {
         WindowSide window(&stored);
         QVERIFY(window.connected);
+        // The refreshes' tags go to the log window.
+        const auto traceText = [&window] {
+            return window.windows->Form5().findChild<LogView*>(QStringLiteral("MemoLog"))->toPlainText();
+        };
+        const qsizetype traceBefore = traceText().size();
         window.click("BtnLesen");
         QVERIFY(QTest::qWaitFor([&] { return window.log().contains(QStringLiteral("CRC OK:")); },
                                 kWaitMs));
         QTest::qWait(50);  // the load and its refresh run in the same hand-off
+
+        // The settings model runs the same refreshes, in the same order, for the same answer.
+        config::SettingsModel model;
+        QStringList modelLog;
+        model.logLine = [&modelLog](const QString& line) { modelLog << line; };
+        HidReport answer{};
+        std::copy(stored.begin(), stored.end(), answer.begin() + TransmitterModel::kConfigFirst);
+        model.loadConfigFrame(answer);
+        model.updatePanel(QStringLiteral("EasyHID1RecvData"));
+        // (Each refresh also writes "UpdateDaten aufruf" to the window's own log, paints
+        // included, which the log does not tell apart.)
+        const QStringList windowTrace = traceText().mid(traceBefore).split(QLatin1Char('\n'));
+        const QString tag = QStringLiteral("UpdatePanel von: ");
+        QCOMPARE(refreshLines(windowTrace, tag), refreshLines(modelLog, tag));
+        QCOMPARE(modelLog.count(QStringLiteral("UpdateDaten aufruf")), refreshLines(modelLog, tag).size());
         config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
                                                     const QString&, const QString&) {
             return windowFile;

@@ -87,7 +87,7 @@ private slots:
         QFETCH(Fields, written);
         config::SettingsModel model;
         model.loadConfigFrame(answerWith(range, cellConstant, read));
-        model.updatePanel();
+        model.updatePanel(QStringLiteral("EasyHID1RecvData"));
 
         const protocol::FrameBuild frame = model.configFrame();
         QVERIFY(frame.report);
@@ -134,7 +134,7 @@ private slots:
         QFETCH(double, held);
         config::SettingsModel model;
         model.loadConfigFileValues(config::parseConfigFile(configFile(body)));
-        model.updatePanel();
+        model.updatePanel(QStringLiteral("ffnen1Click"));
 
         const config::DeviceSettings s = model.settings();
         const QMap<QString, double> fields{
@@ -165,7 +165,7 @@ private slots:
         const config::ConfigFileValues opened = config::parseConfigFile(configFile(body));
         config::SettingsModel model;
         model.loadConfigFileValues(opened);
-        model.updatePanel();
+        model.updatePanel(QStringLiteral("ffnen1Click"));
 
         const config::FileValuesBuild saved = model.fileValues(QStringLiteral(KORVAX_VERSION));
         QVERIFY2(saved.values, qPrintable(saved.invalidField));

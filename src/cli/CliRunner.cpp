@@ -153,7 +153,7 @@ int openFile(CliSession& session, const QString& path)
     if (values.programVersion != GetProgramVersion())
         session.say(config::versionWarning(values.programVersion, GetProgramVersion()));
     session.settings().loadConfigFileValues(values);
-    session.settings().updatePanel();
+    session.settings().updatePanel(QStringLiteral("ffnen1Click"));
     return kDone;
 }
 

@@ -67,7 +67,7 @@ private:
     void finishProgress() override { finished_ = true; }
     void loadConfigFrame(const protocol::HidReport& answer) override;
     bool takeConfigForComparison(const protocol::HidReport& answer) override;
-    void updatePanel(const QString&) override { settings_.updatePanel(); }
+    void updatePanel(const QString& tag) override { settings_.updatePanel(tag); }
     void setAutoGetActive(bool) override {}
     std::optional<protocol::HidReport> referenceFrame() override;
     void showMismatchWarning() override;

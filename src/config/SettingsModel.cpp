@@ -7,6 +7,21 @@ namespace {
 // The list items the loaders may select; anything else leaves a list as it is.
 constexpr int kTwoItems = 2;
 
+// The tags the handlers hand to the refresh, as the window's do. The function list
+// refreshes under the source list's exit tag.
+const QString kFunctionTag = QStringLiteral("CB_relias_quelleExit");
+const QString kAnalogSourceTag = QStringLiteral("CB_analog_quelleChange");
+const QString kAnalogOutTag = QStringLiteral("CB_AnalogOutChange");
+constexpr struct {
+    const char* lower;
+    const char* upper;
+} kPairTags[] = {
+    {"edit_r_minChange", "edit_r_maxChange"},
+    {"edit_g_minExit", "edit_g_maxExit"},
+    {"edit_relais_minChange", "edit_relais_maxChange"},
+    {"edit_piezo_minChange", "edit_piezo_maxChange"},
+};
+
 }  // namespace
 
 SettingsModel::SettingsModel()
@@ -16,7 +31,7 @@ SettingsModel::SettingsModel()
     connectHandlers();
     // Start-up: the form's range applied, then the first refresh.
     applyMeasuringRange();
-    updatePanel();
+    updatePanel(QStringLiteral("FormCreate"));
 }
 
 void SettingsModel::connectHandlers()
@@ -73,13 +88,13 @@ void SettingsModel::selectRange(int index)
     if (!takeItem(rangeIndex_, index, kRangeCount))
         return;
     applyMeasuringRange();
-    updatePanel();
+    updatePanel(QStringLiteral("CB_MessbereichChange"));
 }
 
-void SettingsModel::selectListItem(int& item, int index)
+void SettingsModel::selectListItem(int& item, int index, const QString& tag)
 {
     if (takeItem(item, index, kTwoItems))
-        updatePanel();
+        updatePanel(tag);
 }
 
 void SettingsModel::selectRelaySource(int index)
@@ -87,7 +102,7 @@ void SettingsModel::selectRelaySource(int index)
     if (!takeItem(relaySource_, index, kTwoItems))
         return;
     applyRelayLimits();
-    updatePanel();
+    updatePanel(QStringLiteral("CB_relias_quelleChange"));
 }
 
 void SettingsModel::setRelayInvert(bool on)
@@ -95,7 +110,7 @@ void SettingsModel::setRelayInvert(bool on)
     if (on == relayInvert_)
         return;
     relayInvert_ = on;
-    updatePanel();
+    updatePanel(QStringLiteral("CB_Relais_InvertChange"));
 }
 
 // --- the change handling that decides values ---------------------------------------
@@ -139,7 +154,7 @@ void SettingsModel::lowerChanged(size_t pair)
     SpinEditValue& upper = points_[2 * pair + 1];
     if (const auto raised = raisedUpper(lower.settingValue(), upper.settingValue(), 2 * range_.step))
         upper.loadValue(*raised);
-    updatePanel();
+    updatePanel(QString::fromLatin1(kPairTags[pair].lower));
 }
 
 void SettingsModel::upperChanged(size_t pair)
@@ -148,11 +163,24 @@ void SettingsModel::upperChanged(size_t pair)
     SpinEditValue& upper = points_[2 * pair + 1];
     if (const auto lowered = loweredLower(lower.settingValue(), upper.settingValue(), 2 * range_.step))
         lower.loadValue(*lowered);
-    updatePanel();
+    updatePanel(QString::fromLatin1(kPairTags[pair].upper));
 }
 
-void SettingsModel::updatePanel()
+void SettingsModel::log(const QString& line) const
 {
+    if (logLine)
+        logLine(line);
+}
+
+void SettingsModel::updatePanel(const QString& tag)
+{
+    log(QStringLiteral("UpdatePanel von: ") + tag);
+    updateDaten();
+}
+
+void SettingsModel::updateDaten()
+{
+    log(QStringLiteral("UpdateDaten aufruf"));
     SpinEditValue& lower = point(RelayMin);
     SpinEditValue& upper = point(RelayMax);
     const bool temperature = relayFollowsTemperature();
@@ -207,15 +235,15 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     selectRelaySource(frame.relaySource);
     // The relay points arrive in the limits of the source just selected.
     applyRelayLimits();
-    selectListItem(relayFunction_, frame.relayFunctionCode);
+    selectListItem(relayFunction_, frame.relayFunctionCode, kFunctionTag);
     setRelayInvert(frame.relayInvert);
     point(RelayMin).loadValue(fromDevice(frame.relayMin, true));
     point(RelayMax).loadValue(fromDevice(frame.relayMax, true));
     delays_[RelayOn] = QString::number(frame.relayDelayOn);
     delays_[RelayOff] = QString::number(frame.relayDelayOff);
 
-    selectListItem(analogSource_, frame.analogSource);
-    selectListItem(analogOut_, frame.analogOutCode);
+    selectListItem(analogSource_, frame.analogSource, kAnalogSourceTag);
+    selectListItem(analogOut_, frame.analogOutCode, kAnalogOutTag);
 }
 
 void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
@@ -240,7 +268,7 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
     const auto ofTwo = [](int index) { return index == 0 || index == 1 ? index : 0; };
     selectRelaySource(ofTwo(v.relaySource));
     applyRelayLimits();
-    selectListItem(relayFunction_, ofTwo(v.relayFunction));
+    selectListItem(relayFunction_, ofTwo(v.relayFunction), kFunctionTag);
     point(RelayMin).loadValue(v.relayLower);
     point(RelayMax).loadValue(v.relayUpper);
     delays_[RelayOn] = QString::number(v.relayDelayOn);
@@ -254,8 +282,8 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
     delays_[PiezoOff] = QString::number(v.piezoDelayOff);
     piezoAlarm_ = v.piezoAlarm;
 
-    selectListItem(analogSource_, ofTwo(v.analogSource));
-    selectListItem(analogOut_, ofTwo(v.analogScale));
+    selectListItem(analogSource_, ofTwo(v.analogSource), kAnalogSourceTag);
+    selectListItem(analogOut_, ofTwo(v.analogScale), kAnalogOutTag);
 }
 
 // --- reading -----------------------------------------------------------------------
@@ -298,7 +326,7 @@ DeviceSettings SettingsModel::settings() const
 
 FileValuesBuild SettingsModel::fileValues(const QString& programVersion)
 {
-    updatePanel();
+    updatePanel(QStringLiteral("SaveAs"));
     FileValuesBuild build = fileValuesOf(settings(), programVersion);
     if (build.values) {
         // After opening a file neither button of a pair may be selected.

@@ -8,8 +8,9 @@
 // forced cell constant, the decimals and limits of the switch-point edits, the minimum
 // span pushed between the points of a pair, and the relay-page rules of the common
 // refresh. What only shows (labels, colours, enabled and visible states, the change mark
-// and polling) is left out. The loaders set the controls in the window's order; a test
-// drives both with the same frames and files and compares the results.
+// and polling) is left out. The loaders set the controls in the window's order, and every
+// refresh logs the tag the window's would; a test drives both with the same frames and
+// files and compares the results and the refreshes.
 
 #include "config/ConfigFile.h"
 #include "config/SettingsRules.h"
@@ -22,6 +23,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace config {
 
@@ -33,14 +35,19 @@ public:
     SettingsModel(const SettingsModel&) = delete;
     SettingsModel& operator=(const SettingsModel&) = delete;
 
+    // The lines the refreshes write to the communication log, in the window's words and
+    // order: "UpdatePanel von: " with the caller's tag, then "UpdateDaten aufruf".
+    std::function<void(const QString&)> logLine;
+
     // A configuration answer that has passed every check, loaded as "Lesen" loads it
-    // (the common refresh that follows is updatePanel()).
+    // (the common refresh that follows is updatePanel("EasyHID1RecvData")).
     void loadConfigFrame(const protocol::HidReport& answer);
     // The values of a configuration file that passed the checks of opening, loaded as
-    // "Öffnen" loads them (the common refresh that follows is updatePanel()).
+    // "Öffnen" loads them (the common refresh that follows is updatePanel("ffnen1Click")).
     void loadConfigFileValues(const ConfigFileValues& values);
-    // The value side of the common refresh: the relay-page rules.
-    void updatePanel();
+    // The common refresh with its caller's tag: logs the tag, then the relay-page rules
+    // (updateDaten).
+    void updatePanel(const QString& tag);
 
     DeviceSettings settings() const;
 
@@ -59,6 +66,8 @@ private:
     void applyRelayLimits();
     void lowerChanged(size_t pair);
     void upperChanged(size_t pair);
+    void updateDaten();
+    void log(const QString& line) const;
     int cellConstantSelection() const;
     bool relayFollowsTemperature() const { return relaySource_ == kTemperatureSource; }
 
@@ -71,7 +80,7 @@ private:
     // refresh.
     static bool takeItem(int& item, int index, int count);
     void selectRange(int index);
-    void selectListItem(int& item, int index);
+    void selectListItem(int& item, int index, const QString& tag);
     // The relay source list: the relay points take the source's limits before the refresh.
     void selectRelaySource(int index);
     void setRelayInvert(bool on);
