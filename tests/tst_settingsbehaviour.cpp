@@ -3,6 +3,7 @@
 // the refresh, the sounder controls, and a device load through all of them.
 
 #include "FrameBytes.h"
+#include "ModelSteps.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
@@ -85,6 +86,78 @@ void loadAsFromDevice(Window& w, const config::DeviceSettings& settings)
 {
     receive(w, configurationAnswer(frameOf(settings)));
 }
+
+// The window's pages and a settings model side by side: each step is taken on the pages
+// as the operator takes it, and on the model through the entry point of the same name.
+struct PagesAndModel {
+    Window w;
+    config::SettingsModel model;
+    bool modelChanged = false;
+    QStringList modelRefreshes;
+
+    PagesAndModel()
+    {
+        model.settingsChanged = [this] { modelChanged = true; };
+        model.modifiedMark = [this] { modelChanged = true; };
+        model.logLine = [this](const QString& line) {
+            if (line.startsWith(QLatin1String("UpdatePanel von: ")))
+                modelRefreshes << line;
+        };
+    }
+
+    // A step of ModelSteps.h but "box NAME", which clicks the box.
+    void run(const QString& step)
+    {
+        const QStringList word = step.split(QLatin1Char(' '));
+        const QString& verb = word.at(0);
+        const QString& name = word.at(1);
+        QWidget* control = w.child<QWidget>(qPrintable(name));
+        w.clickTabOf(control);
+        if (verb == QLatin1String("pick")) {
+            // The arrow keys pass every item in between, each one a pick of its own.
+            auto* list = static_cast<QComboBox*>(control);
+            const int index = word.at(2).toInt();
+            for (int item = list->currentIndex(); item != index;) {
+                item += item < index ? 1 : -1;
+                modelsteps::run(model, QStringLiteral("pick %1 %2").arg(name).arg(item));
+            }
+            w.pick(list, index);
+            return;
+        }
+        if (verb == QLatin1String("choose") || verb == QLatin1String("box")) {
+            QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+            if (verb == QLatin1String("box")) {
+                const bool on = static_cast<QCheckBox*>(control)->isChecked();
+                modelsteps::run(model, step + (on ? " on" : " off"));
+                return;
+            }
+        } else if (verb == QLatin1String("enter")) {
+            w.typeOver(control, word.at(2));
+        } else if (verb == QLatin1String("type")) {
+            control->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(control, Qt::Key_End);
+            for (const QChar key : word.at(2)) {
+                if (key == QLatin1Char('<'))
+                    QTest::keyClick(control, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(control, QString(key));
+            }
+        }
+        modelsteps::run(model, step);
+    }
+
+    // The refreshes of the steps: leaving a control and the window's paints refresh on
+    // the window's own schedule, so those are left out on both sides.
+    static QStringList stepRefreshes(const QStringList& lines)
+    {
+        QStringList out;
+        for (const QString& line : lines)
+            if (!line.endsWith(QLatin1String("Exit")) && !line.endsWith(QLatin1String("Paint"))
+                && line != QLatin1String("UpdatePanel von: StartTimer"))
+                out << line;
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -605,6 +678,80 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lowerEnd);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upperEnd);
         QCOMPARE(p.readSettings().FloatSpinEdit_relais_max, upperEnd);
+    }
+
+    // The pages and the model, fed the same steps, agree after every step: the settings,
+    // each switch point's decimals and limits, what is enabled and shown, whether the
+    // settings count as changed, and the refreshes with their tags in order.
+    void theModelAgreesWithThePages_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("range and forced cell constant")
+            << QStringList{"pick CB_Messbereich 13", "pick CB_Messbereich 0", "choose RB_ZK_01",
+                           "pick CB_Messbereich 9"};
+        QTest::newRow("pushes with the span 10")
+            << QStringList{"enter FloatSpinEdit_r_max 1500", "enter FloatSpinEdit_g_min 3000",
+                           "enter FloatSpinEdit_piezo_max 5"};
+        QTest::newRow("pushes with the span 0,1")
+            << QStringList{"pick CB_Messbereich 13", "enter FloatSpinEdit_piezo_min 5",
+                           "enter FloatSpinEdit_piezo_max 5", "enter FloatSpinEdit_r_min 9,99"};
+        QTest::newRow("relay source, pulses, back")
+            << QStringList{"pick CB_relias_quelle 1", "enter FloatSpinEdit_relais_max 150",
+                           "pick CB_relais_funktion 1", "pick CB_relias_quelle 0",
+                           "pick CB_relais_funktion 0", "enter FloatSpinEdit_relais_min 4995"};
+        QTest::newRow("relay in whole degrees in 10µS")
+            << QStringList{"pick CB_Messbereich 13", "enter FloatSpinEdit_relais_max 5",
+                           "pick CB_relias_quelle 1", "enter FloatSpinEdit_relais_min 60",
+                           "box CB_Relais_Invert", "pick CB_relias_quelle 0"};
+        QTest::newRow("compensation, trim and radio groups")
+            << QStringList{"choose RB_TK_LIN", "enter SE_TK_LIN 2,5", "enter FSE_ZK -1,5",
+                           "choose RB_RT_20", "choose RB_Ohm", "choose RB_LF", "choose RB_TK_NAT"};
+        QTest::newRow("sounder and delays")
+            << QStringList{"box cbPiezoAktiv", "box cb_piezo_alarm", "box cbPiezoAktiv",
+                           "type edit_piezo_verz_ein 25", "type edit_piezo_verz_ein 3",
+                           "type edit_relais_verz_aus 9<<7", "type edit_piezo_verz_aus ,."};
+        QTest::newRow("analogue output")
+            << QStringList{"pick CB_analog_quelle 0", "pick CB_AnalogOut 1", "pick CB_analog_quelle 1"};
+    }
+
+    void theModelAgreesWithThePages()
+    {
+        QFETCH(QStringList, steps);
+        PagesAndModel both;
+        Window& w = both.w;
+        QVERIFY(w.showActive());
+        QCOMPARE(describe(both.model.settings()), describe(w.pages.readSettings()));
+
+        for (const QString& step : steps) {
+            w.forget();
+            both.modelChanged = false;
+            both.modelRefreshes.clear();
+            both.run(step);
+            const QString at = QStringLiteral(" after \"%1\"").arg(step);
+            QVERIFY2(describe(both.model.settings()) == describe(w.pages.readSettings()),
+                     qPrintable("model " + describe(both.model.settings()) + "\npages "
+                                + describe(w.pages.readSettings()) + at));
+            const std::array<config::FloatSpinEdit*, 8> edits = w.pages.switchPointEdits();
+            for (size_t i = 0; i < edits.size(); ++i) {
+                const config::EditLimits limits = both.model.pointLimits(config::SwitchPointEdit(i));
+                QVERIFY2(limits.decimals == edits[i]->decimals()
+                             && limits.minimum == edits[i]->minimum()
+                             && limits.maximum == edits[i]->maximum(),
+                         qPrintable(edits[i]->objectName() + at));
+            }
+            const std::array<QRadioButton*, 3> cells = w.pages.cellConstantButtons();
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(both.model.cellConstantEnabled(i), cells[size_t(i)]->isEnabled());
+            QCOMPARE(both.model.sounderControlsEnabled(), w.pages.FloatSpinEdit_piezo_min->isEnabled());
+            QCOMPARE(both.model.sounderOffDelayShown(), !w.pages.edit_piezo_verz_aus->isHidden());
+            QCOMPARE(both.model.relaySwitchPointControlsShown(),
+                     !w.pages.FloatSpinEdit_relais_min->isHidden());
+            QVERIFY2(both.modelChanged == (w.changeMark() == QStringLiteral("*")), qPrintable(at));
+            QVERIFY2(PagesAndModel::stepRefreshes(both.modelRefreshes)
+                         == PagesAndModel::stepRefreshes(w.refreshes()),
+                     qPrintable("model " + PagesAndModel::stepRefreshes(both.modelRefreshes).join('|')
+                                + "\npages " + PagesAndModel::stepRefreshes(w.refreshes()).join('|') + at));
+        }
     }
 
     void refreshWithNothingToChange_data()

@@ -4,6 +4,7 @@
 // unless a rule is due, and a rule that is due sets the value it gives exactly.
 
 #include "FrameBytes.h"
+#include "ModelSteps.h"
 #include "SampleSettings.h"
 #include "config/ConfigFile.h"
 #include "config/SettingsModel.h"
@@ -40,6 +41,27 @@ HidReport answerWith(int range, int cellConstant, const Fields& fields)
 QByteArray configFile(const QByteArray& body)
 {
     return "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION "\n" + body;
+}
+
+// The settings by their controls' names, as text.
+QMap<QString, QString> fieldsOf(const config::DeviceSettings& s)
+{
+    const auto n = [](double v) { return QString::number(v); };
+    return {{"CB_Messbereich", n(s.CB_Messbereich)}, {"cellConstant", n(s.cellConstant)},
+            {"FSE_ZK", n(s.FSE_ZK)}, {"RB_TK_LIN", n(s.RB_TK_LIN)}, {"SE_TK_LIN", n(s.SE_TK_LIN)},
+            {"RB_RT_25", n(s.RB_RT_25)}, {"RB_Ohm", n(s.RB_Ohm)},
+            {"FloatSpinEdit_r_min", n(s.FloatSpinEdit_r_min)}, {"FloatSpinEdit_r_max", n(s.FloatSpinEdit_r_max)},
+            {"FloatSpinEdit_g_min", n(s.FloatSpinEdit_g_min)}, {"FloatSpinEdit_g_max", n(s.FloatSpinEdit_g_max)},
+            {"CB_relias_quelle", n(s.CB_relias_quelle)}, {"CB_relais_funktion", n(s.CB_relais_funktion)},
+            {"FloatSpinEdit_relais_min", n(s.FloatSpinEdit_relais_min)},
+            {"FloatSpinEdit_relais_max", n(s.FloatSpinEdit_relais_max)},
+            {"CB_Relais_Invert", n(s.CB_Relais_Invert)},
+            {"edit_relais_verz_ein", s.edit_relais_verz_ein}, {"edit_relais_verz_aus", s.edit_relais_verz_aus},
+            {"cbPiezoAktiv", n(s.cbPiezoAktiv)}, {"cb_piezo_alarm", n(s.cb_piezo_alarm)},
+            {"FloatSpinEdit_piezo_min", n(s.FloatSpinEdit_piezo_min)},
+            {"FloatSpinEdit_piezo_max", n(s.FloatSpinEdit_piezo_max)},
+            {"edit_piezo_verz_ein", s.edit_piezo_verz_ein}, {"edit_piezo_verz_aus", s.edit_piezo_verz_aus},
+            {"CB_analog_quelle", n(s.CB_analog_quelle)}, {"CB_AnalogOut", n(s.CB_AnalogOut)}};
 }
 
 }  // namespace
@@ -145,6 +167,131 @@ private slots:
         };
         QVERIFY(fields.contains(field));
         QCOMPARE(fields.value(field), held);
+    }
+
+    // The operator's steps on the model alone: the last step's refreshes (tags in order;
+    // a refresh logs its tag before the rules it runs set values, whose handlers refresh in
+    // turn), whether the change mark shows, and the settings named ("NAME=VALUE").
+    void operatorStepsFollowTheRules_data()
+    {
+        QTest::addColumn<QStringList>("before");  // steps whose effects are not looked at
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("refreshes");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QStringList>("settings");
+        const QStringList none;
+        QTest::newRow("5.000µS: red upper 1500 under 2000 moves the lower to 1490")
+            << none << "enter FloatSpinEdit_r_max 1500"
+            << QStringList{"edit_r_minChange", "edit_r_maxChange"} << true
+            << QStringList{"FloatSpinEdit_r_min=1490", "FloatSpinEdit_r_max=1500"};
+        QTest::newRow("5.000µS: green lower 3000 at 3000 moves the upper to 3010")
+            << none << "enter FloatSpinEdit_g_min 3000"
+            << QStringList{"edit_g_maxExit", "edit_g_minExit"} << true
+            << QStringList{"FloatSpinEdit_g_max=3010"};
+        QTest::newRow("10µS: sounder lower 5 at 5 moves the upper to 5,1")
+            << QStringList{"pick CB_Messbereich 13", "enter FloatSpinEdit_piezo_max 5"}
+            << "enter FloatSpinEdit_piezo_min 5"
+            << QStringList{"edit_piezo_maxChange", "edit_piezo_minChange"} << true
+            << QStringList{"FloatSpinEdit_piezo_min=5", "FloatSpinEdit_piezo_max=5.1"};
+        QTest::newRow("pulses: invert off, points 0 to full scale, delays 0")
+            << QStringList{"box CB_Relais_Invert on", "type edit_relais_verz_ein 12"}
+            << "pick CB_relais_funktion 1"
+            << QStringList{"CB_relias_quelleExit", "CB_Relais_InvertChange", "edit_relais_minChange"}
+            << true
+            << QStringList{"CB_Relais_Invert=0", "FloatSpinEdit_relais_min=0",
+                           "FloatSpinEdit_relais_max=5000", "edit_relais_verz_ein=0"};
+        QTest::newRow("pulses on Temperatur reach 100")
+            << QStringList{"pick CB_relias_quelle 1"} << "pick CB_relais_funktion 1"
+            << QStringList{"CB_relias_quelleExit", "edit_relais_minChange", "edit_relais_maxChange"} << true
+            << QStringList{"FloatSpinEdit_relais_min=0", "FloatSpinEdit_relais_max=100"};
+        QTest::newRow("pulses switched to LF reach the full scale")
+            << QStringList{"pick CB_relias_quelle 1", "pick CB_relais_funktion 1"}
+            << "pick CB_relias_quelle 0"
+            << QStringList{"CB_relias_quelleChange", "edit_relais_maxChange"} << true
+            << QStringList{"FloatSpinEdit_relais_max=5000"};
+        QTest::newRow("a range forces its cell constant")
+            << none << "pick CB_Messbereich 13"
+            << QStringList{"edit_r_minChange", "edit_relais_minChange", "edit_relais_maxChange",
+                           "edit_r_maxChange", "edit_g_maxExit", "edit_piezo_minChange",
+                           "edit_piezo_minChange", "edit_piezo_maxChange", "CB_MessbereichChange"}
+            << true << QStringList{"cellConstant=2", "FloatSpinEdit_r_max=10"};
+        QTest::newRow("a cell constant the range does not allow")
+            << QStringList{"pick CB_Messbereich 0"} << "choose RB_ZK_001" << none << false
+            << QStringList{"cellConstant=0"};
+        QTest::newRow("the alarm box hides the off delay, which keeps its value")
+            << QStringList{"type edit_piezo_verz_aus <7"} << "box cb_piezo_alarm on" << none << true
+            << QStringList{"cb_piezo_alarm=1", "edit_piezo_verz_aus=7"};
+        QTest::newRow("a delay takes 25, not 253")
+            << QStringList{"type edit_relais_verz_aus <25"} << "type edit_relais_verz_aus 3" << none
+            << true << QStringList{"edit_relais_verz_aus=25"};
+        QTest::newRow("a delay refuses a comma and a point")
+            << none << "type edit_piezo_verz_ein ,." << none << true
+            << QStringList{"edit_piezo_verz_ein=0"};
+        QTest::newRow("leaving a delay field refreshes and changes nothing")
+            << none << "leave edit_relais_verz_ein" << QStringList{"edit_relais_verz_einExit"}
+            << false << QStringList{"edit_relais_verz_ein=0"};
+        QTest::newRow("measuring resistance changes no setting")
+            << none << "choose RB_Ohm" << none << false << QStringList{"RB_Ohm=1"};
+    }
+
+    void operatorStepsFollowTheRules()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, step);
+        QFETCH(QStringList, refreshes);
+        QFETCH(bool, changed);
+        QFETCH(QStringList, settings);
+        config::SettingsModel model;
+        for (const QString& earlier : before)
+            modelsteps::run(model, earlier);
+        QStringList tags;
+        bool marked = false;
+        model.logLine = [&tags](const QString& line) {
+            if (line.startsWith(QLatin1String("UpdatePanel von: ")))
+                tags << line.mid(17);
+        };
+        model.settingsChanged = [&marked] { marked = true; };
+        model.modifiedMark = [&marked] { marked = true; };
+
+        modelsteps::run(model, step);
+
+        QVERIFY2(tags == refreshes, qPrintable(tags.join(' ')));
+        QCOMPARE(marked, changed);
+        const QMap<QString, QString> fields = fieldsOf(model.settings());
+        for (const QString& expected : settings) {
+            const QString name = expected.section('=', 0, 0);
+            QVERIFY2(fields.contains(name), qPrintable(name));
+            QCOMPARE(name + '=' + fields.value(name), expected);
+        }
+    }
+
+    // What shows besides the settings: the sounder's controls while it is active, its off
+    // delay while the alarm is off, the relay's switch points while the function is
+    // "Schaltpunkte" (a list with no item leaves them as they are).
+    void statesFollowTheSettings()
+    {
+        config::SettingsModel model;
+        QVERIFY(model.sounderControlsEnabled());
+        QVERIFY(model.sounderOffDelayShown());
+        QVERIFY(model.relaySwitchPointControlsShown());
+        modelsteps::run(model, "box cbPiezoAktiv off");
+        QVERIFY(!model.sounderControlsEnabled());
+        QCOMPARE(model.settings().FloatSpinEdit_piezo_min, 4500.0);
+        modelsteps::run(model, "box cb_piezo_alarm on");
+        QVERIFY(!model.sounderOffDelayShown());
+        modelsteps::run(model, "pick CB_relais_funktion 1");
+        QVERIFY(!model.relaySwitchPointControlsShown());
+        modelsteps::run(model, "pick CB_relais_funktion 5");  // no such item
+        QVERIFY(!model.relaySwitchPointControlsShown());
+        modelsteps::run(model, "pick CB_relais_funktion 0");
+        QVERIFY(model.relaySwitchPointControlsShown());
+
+        modelsteps::run(model, "pick CB_Messbereich 0");  // "200mS": only ZK 1
+        QVERIFY(model.cellConstantEnabled(0));
+        QVERIFY(!model.cellConstantEnabled(2));
+        const config::EditLimits redLower = model.pointLimits(config::RedMin);
+        QCOMPARE(redLower.decimals, 1);
+        QCOMPARE(redLower.maximum, 199.0);  // the full scale less the span 1
     }
 
     // A file keeps a delay as any whole number: one opened with 300 saves again with 300,

@@ -1,9 +1,8 @@
 #include "config/ConfigFile.h"
 
-#include "files/FileNames.h"
 #include "device/MeasuringRange.h"
+#include "files/FileNames.h"
 #include "files/WholeWrites.h"
-
 #include "text/MessageCatalogue.h"
 #include "text/NumberFormat.h"
 

@@ -24,8 +24,6 @@ namespace config {
 
 namespace {
 
-constexpr int kDelayDecimals = 0;
-constexpr int kDelayMaximum = 250;
 
 // The character a key press types into a field, as the keystroke filter sees it. Shortcuts
 // (Ctrl+V and the like), the Delete key and focus keys type none: they change the field,

@@ -36,6 +36,8 @@ SettingsModel::SettingsModel()
 
 void SettingsModel::connectHandlers()
 {
+    zk_.changed = [this] { changed(); };
+    tkLin_.changed = [this] { changed(); };
     for (size_t pair = 0; pair < 4; ++pair) {
         points_[2 * pair].changed = [this, pair] { lowerChanged(pair); };
         points_[2 * pair + 1].changed = [this, pair] { upperChanged(pair); };
@@ -52,8 +54,18 @@ void SettingsModel::check(Radio button)
         if (button < first || button > last)
             continue;
         for (int other = first; other <= last; ++other)
-            radio_[size_t(other)] = other == button;
+            setRadio(Radio(other), other == button);
     }
+}
+
+void SettingsModel::setRadio(Radio button, bool on)
+{
+    if (radio_[size_t(button)] == on)
+        return;
+    radio_[size_t(button)] = on;
+    // Measuring conductivity or resistance changes no setting of the pages' own.
+    if (button != LF && button != Ohm)
+        changed();
 }
 
 void SettingsModel::setPairButton(Radio button, bool on)
@@ -63,7 +75,7 @@ void SettingsModel::setPairButton(Radio button, bool on)
     if (on)
         check(button);
     else
-        radio_[size_t(button)] = false;
+        setRadio(button, false);
 }
 
 int SettingsModel::cellConstantSelection() const
@@ -110,6 +122,7 @@ void SettingsModel::setRelayInvert(bool on)
     if (on == relayInvert_)
         return;
     relayInvert_ = on;
+    changed();
     updatePanel(QStringLiteral("CB_Relais_InvertChange"));
 }
 
@@ -117,10 +130,13 @@ void SettingsModel::setRelayInvert(bool on)
 
 void SettingsModel::applyMeasuringRange()
 {
+    // Without a range every cell constant may be chosen.
+    cellButtons_.fill({true, CaptionColour::Default});
     if (rangeIndex_ >= 0 && rangeIndex_ < kRangeCount) {
         range_ = activeRangeFor(rangeIndex_);
         const CellRuleOutcome outcome = applyCellConstantRule(
             measuringRanges()[size_t(rangeIndex_)].rule, cellConstantSelection());
+        cellButtons_ = outcome.buttons;
         if (outcome.selection >= 0 && outcome.selection != cellConstantSelection())
             check(Radio(ZK_1 + outcome.selection));
     }
@@ -150,6 +166,7 @@ void SettingsModel::applyRelayLimits()
 
 void SettingsModel::lowerChanged(size_t pair)
 {
+    changed();
     SpinEditValue& lower = points_[2 * pair];
     SpinEditValue& upper = points_[2 * pair + 1];
     if (const auto raised = raisedUpper(lower.settingValue(), upper.settingValue(), 2 * range_.step))
@@ -159,6 +176,7 @@ void SettingsModel::lowerChanged(size_t pair)
 
 void SettingsModel::upperChanged(size_t pair)
 {
+    changed();
     SpinEditValue& lower = points_[2 * pair];
     SpinEditValue& upper = points_[2 * pair + 1];
     if (const auto lowered = loweredLower(lower.settingValue(), upper.settingValue(), 2 * range_.step))
@@ -170,6 +188,29 @@ void SettingsModel::log(const QString& line) const
 {
     if (logLine)
         logLine(line);
+}
+
+void SettingsModel::changed() const
+{
+    if (settingsChanged)
+        settingsChanged();
+}
+
+void SettingsModel::setFlag(bool& flag, bool on)
+{
+    if (flag == on)
+        return;
+    flag = on;
+    changed();
+}
+
+void SettingsModel::setDelay(Delay delay, const QString& text)
+{
+    QString& field = delays_[size_t(delay)];
+    if (field == text)
+        return;
+    field = text;
+    changed();
 }
 
 void SettingsModel::updatePanel(const QString& tag)
@@ -192,8 +233,11 @@ void SettingsModel::updateDaten()
         setRelayInvert(false);
         lower.loadValue(0);
         upper.loadValue(pulseRelayUpper(temperature, range_.fullScale));
-        delays_[RelayOn] = QStringLiteral("0");
-        delays_[RelayOff] = QStringLiteral("0");
+        setDelay(RelayOn, QStringLiteral("0"));
+        setDelay(RelayOff, QStringLiteral("0"));
+        relaySwitchPointsShown_ = false;
+    } else if (relayFunction_ == kSwitchPointFunction) {
+        relaySwitchPointsShown_ = true;
     }
 }
 
@@ -225,12 +269,12 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     point(GreenMin).loadValue(fromDevice(frame.greenMin));
     point(GreenMax).loadValue(fromDevice(frame.greenMax));
 
-    piezoActive_ = frame.piezoActive;
-    piezoAlarm_ = frame.piezoAlarm;
+    setFlag(piezoActive_, frame.piezoActive);
+    setFlag(piezoAlarm_, frame.piezoAlarm);
     point(PiezoMin).loadValue(fromDevice(frame.piezoMin, true));
     point(PiezoMax).loadValue(fromDevice(frame.piezoMax, true));
-    delays_[PiezoOn] = QString::number(frame.piezoDelayOn);
-    delays_[PiezoOff] = QString::number(frame.piezoDelayOff);
+    setDelay(PiezoOn, QString::number(frame.piezoDelayOn));
+    setDelay(PiezoOff, QString::number(frame.piezoDelayOff));
 
     selectRelaySource(frame.relaySource);
     // The relay points arrive in the limits of the source just selected.
@@ -239,8 +283,8 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     setRelayInvert(frame.relayInvert);
     point(RelayMin).loadValue(fromDevice(frame.relayMin, true));
     point(RelayMax).loadValue(fromDevice(frame.relayMax, true));
-    delays_[RelayOn] = QString::number(frame.relayDelayOn);
-    delays_[RelayOff] = QString::number(frame.relayDelayOff);
+    setDelay(RelayOn, QString::number(frame.relayDelayOn));
+    setDelay(RelayOff, QString::number(frame.relayDelayOff));
 
     selectListItem(analogSource_, frame.analogSource, kAnalogSourceTag);
     selectListItem(analogOut_, frame.analogOutCode, kAnalogOutTag);
@@ -271,19 +315,121 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
     selectListItem(relayFunction_, ofTwo(v.relayFunction), kFunctionTag);
     point(RelayMin).loadValue(v.relayLower);
     point(RelayMax).loadValue(v.relayUpper);
-    delays_[RelayOn] = QString::number(v.relayDelayOn);
-    delays_[RelayOff] = QString::number(v.relayDelayOff);
+    setDelay(RelayOn, QString::number(v.relayDelayOn));
+    setDelay(RelayOff, QString::number(v.relayDelayOff));
     setRelayInvert(v.relayInverted);
 
-    piezoActive_ = v.piezoActive;
+    setFlag(piezoActive_, v.piezoActive);
     point(PiezoMin).loadValue(v.piezoLower);
     point(PiezoMax).loadValue(v.piezoUpper);
-    delays_[PiezoOn] = QString::number(v.piezoDelayOn);
-    delays_[PiezoOff] = QString::number(v.piezoDelayOff);
-    piezoAlarm_ = v.piezoAlarm;
+    setDelay(PiezoOn, QString::number(v.piezoDelayOn));
+    setDelay(PiezoOff, QString::number(v.piezoDelayOff));
+    setFlag(piezoAlarm_, v.piezoAlarm);
 
     selectListItem(analogSource_, ofTwo(v.analogSource), kAnalogSourceTag);
     selectListItem(analogOut_, ofTwo(v.analogScale), kAnalogOutTag);
+}
+
+// --- the operator's entry points ----------------------------------------------------
+
+void SettingsModel::pick(List list, int index)
+{
+    switch (list) {
+    case List::Range:
+        selectRange(index);
+        break;
+    case List::RelaySource:
+        selectRelaySource(index);
+        break;
+    case List::RelayFunction:
+        selectListItem(relayFunction_, index, kFunctionTag);
+        break;
+    case List::AnalogSource:
+        selectListItem(analogSource_, index, kAnalogSourceTag);
+        break;
+    case List::AnalogOut:
+        selectListItem(analogOut_, index, kAnalogOutTag);
+        break;
+    }
+    // The click after the change: picking an item is a change of the settings.
+    changed();
+}
+
+void SettingsModel::choose(Choice button)
+{
+    const int cell = int(button) - ZK_1;
+    if (cell >= 0 && cell <= 2 && !cellConstantEnabled(cell))
+        return;
+    check(Radio(int(button)));
+}
+
+void SettingsModel::enterPoint(SwitchPointEdit edit, double value)
+{
+    point(edit).enter(value);
+}
+
+void SettingsModel::enterCellConstantTrim(double value)
+{
+    zk_.enter(value);
+}
+
+void SettingsModel::enterLinearCoefficient(double value)
+{
+    tkLin_.enter(value);
+}
+
+void SettingsModel::setBox(Box box, bool on)
+{
+    switch (box) {
+    case Box::RelayInvert:
+        setRelayInvert(on);
+        break;
+    case Box::PiezoActive:
+        setFlag(piezoActive_, on);
+        break;
+    case Box::PiezoAlarm:
+        setFlag(piezoAlarm_, on);
+        break;
+    }
+}
+
+bool SettingsModel::typeIntoDelay(DelayField field, QChar key)
+{
+    if (modifiedMark)
+        modifiedMark();
+    const QString& text = delays_[size_t(field)];
+    const std::optional<QChar> taken = filterNumberKey(text, kDelayDecimals, kDelayMaximum, key);
+    if (!taken)
+        return false;
+    setDelay(Delay(int(field)), *taken == kBackspace ? text.chopped(1) : text + *taken);
+    return true;
+}
+
+void SettingsModel::setDelayText(DelayField field, const QString& text)
+{
+    setDelay(Delay(int(field)), text);
+}
+
+void SettingsModel::leave(Exit control)
+{
+    static constexpr std::pair<Exit, const char*> tags[] = {
+        {Exit::RelaySource, "CB_relias_quelleExit"},
+        {Exit::RelayFunction, "CB_relais_funktionExit"},
+        {Exit::RelayInvert, "CB_Relais_InvertExit"},
+        {Exit::RelayOn, "edit_relais_verz_einExit"},
+        {Exit::RelayOff, "edit_relais_verz_ausExit"},
+        {Exit::PiezoOn, "edit_piezo_verz_einExit"},
+        {Exit::PiezoOff, "edit_piezo_verz_ausExit"},
+    };
+    for (const auto& [exit, tag] : tags)
+        if (exit == control)
+            updatePanel(QString::fromLatin1(tag));
+}
+
+EditLimits SettingsModel::pointLimits(SwitchPointEdit edit) const
+{
+    const SpinEditValue& p = point(edit);
+    return {p.decimals(), p.minimum(), p.maximum()};
 }
 
 // --- reading -----------------------------------------------------------------------

@@ -35,9 +35,58 @@ public:
     SettingsModel(const SettingsModel&) = delete;
     SettingsModel& operator=(const SettingsModel&) = delete;
 
+    // ---- what the model tells, synchronously and in order, as the window's handlers do --
+
     // The lines the refreshes write to the communication log, in the window's words and
     // order: "UpdatePanel von: " with the caller's tag, then "UpdateDaten aufruf".
     std::function<void(const QString&)> logLine;
+    // A handler that changes the settings ran (SettingsChanged: polling stops, the change
+    // mark shows). Loads run them as edits do.
+    std::function<void()> settingsChanged;
+    // A key was typed into a delay field, taken or not (the change mark alone).
+    std::function<void()> modifiedMark;
+
+    // ---- the operator's entry points, each running what the window's control runs ----
+
+    enum class List { Range, RelaySource, RelayFunction, AnalogSource, AnalogOut };
+    enum class Choice { ZK_1, ZK_01, ZK_001, TK_NAT, TK_LIN, RT_20, RT_25, LF, Ohm };
+    enum class Box { RelayInvert, PiezoActive, PiezoAlarm };
+    enum class DelayField { RelayOn, RelayOff, PiezoOn, PiezoOff };
+    // The controls that refresh when the operator leaves them.
+    enum class Exit { RelaySource, RelayFunction, RelayInvert, RelayOn, RelayOff, PiezoOn, PiezoOff };
+
+    // Picks an item of a list: a new item runs the list's change handling (the range or
+    // the relay source applied, the refresh), then the pick counts as a change.
+    void pick(List list, int index);
+    // Checks a radio button; the others of its group go off.
+    void choose(Choice button);
+    // Enters a number into a switch-point edit, the trim of the cell constant or the
+    // linear coefficient: rounded to the edit's decimals, held within its limits.
+    void enterPoint(SwitchPointEdit edit, double value);
+    void enterCellConstantTrim(double value);
+    void enterLinearCoefficient(double value);
+    void setBox(Box box, bool on);
+    // Types a character at the end of a delay field; false when the keystroke filter
+    // discards it (only whole numbers up to 250 pass).
+    bool typeIntoDelay(DelayField field, QChar key);
+    // A delay field's text changed without a keystroke (pasted, deleted).
+    void setDelayText(DelayField field, const QString& text);
+    void leave(Exit control);
+
+    // ---- what the pages show besides the settings ----
+
+    // The cell-constant buttons the range allows (0, 1, 2 for ZK 1, ZK 01, ZK 001); a
+    // button it does not allow takes no choice.
+    bool cellConstantEnabled(int button) const { return cellButtons_[size_t(button)].enabled; }
+    // Decimals and limits of a switch-point edit.
+    EditLimits pointLimits(SwitchPointEdit edit) const;
+    // The sounder's points, alarm box and delays are enabled while it is active.
+    bool sounderControlsEnabled() const { return piezoActive_; }
+    // The sounder's switch-off delay is hidden while the alarm box is on.
+    bool sounderOffDelayShown() const { return !piezoAlarm_; }
+    // The relay's switch-point controls (and not the frequency test) are shown: as the
+    // last refresh with a function selected left them.
+    bool relaySwitchPointControlsShown() const { return relaySwitchPointsShown_; }
 
     // A configuration answer that has passed every check, loaded as "Lesen" loads it
     // (the common refresh that follows is updatePanel("EasyHID1RecvData")).
@@ -52,7 +101,7 @@ public:
     DeviceSettings settings() const;
 
     // What "Speichern" writes: the refresh first, then the settings as file values, each
-    // radio pair as its two buttons show it. Empty when a delay is no whole number 0..255.
+    // radio pair as its two buttons show it. Empty when a delay is no whole number.
     FileValuesBuild fileValues(const QString& programVersion);
     // What "Schreiben" sends.
     protocol::FrameBuild configFrame() const;
@@ -68,6 +117,11 @@ private:
     void upperChanged(size_t pair);
     void updateDaten();
     void log(const QString& line) const;
+    void changed() const;
+    // A check box or a delay field set: its change handler runs when the value changes.
+    void setFlag(bool& flag, bool on);
+    void setDelay(Delay delay, const QString& text);
+    void setRadio(Radio button, bool on);
     int cellConstantSelection() const;
     bool relayFollowsTemperature() const { return relaySource_ == kTemperatureSource; }
 
@@ -103,6 +157,8 @@ private:
     bool piezoAlarm_ = false;
     int analogSource_ = 1;
     int analogOut_ = 0;
+    bool relaySwitchPointsShown_ = true;
+    std::array<CellButtonState, 3> cellButtons_{};
 };
 
 }  // namespace config

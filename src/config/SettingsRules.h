@@ -47,6 +47,9 @@ double pulseRelayUpper(bool followsTemperature, int fullScale);
 // ---- keystroke filter of the delay fields ----
 
 inline constexpr QChar kBackspace{0x08};
+// The four delay fields take whole numbers up to 250.
+inline constexpr int kDelayDecimals = 0;
+inline constexpr int kDelayMaximum = 250;
 
 // The character that a field holding `text` takes when `key` is typed, or nothing when
 // the keystroke is discarded. Only digits, the comma (with decimals above 0) and

@@ -88,6 +88,12 @@ void SpinEditValue::loadValue(double value)
     loaded_.end();
 }
 
+void SpinEditValue::enter(double value)
+{
+    loaded_.forget();
+    setValue(value);
+}
+
 double SpinEditValue::settingValue() const
 {
     return loaded_.setting(value_, decimals_, minimum_, maximum_);

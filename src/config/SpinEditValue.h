@@ -37,6 +37,9 @@ public:
     // A value from the device or a file, or set by a rule of the pages: shown rounded, kept
     // as it is (within the limits) while nothing changes what is shown.
     void loadValue(double value);
+    // The operator enters a number: what is shown counts from now on, rounded to the
+    // decimals and held within the limits.
+    void enter(double value);
     // The value the settings carry: the loaded one while it is still what is shown,
     // otherwise the value shown.
     double settingValue() const;
