@@ -2,47 +2,34 @@
 
 #include "app/TForm1.h"
 #include "config/FieldProblem.h"
-#include "config/SettingsPages.h"
 #include "text/MessageCatalogue.h"
-#include "tools/ShowWindow.h"
-#include "tools/TForm2.h"
-#include "tools/TForm3.h"
 #include "view/LivePage.h"
 #include "view/LogView.h"
 
-#include <utility>
-
 void Form1Answers::logLine(const QString& line)
 {
-    form_.Memo_Log->appendPlainText(line);
+    form_.logLine(line);
 }
 
 void Form1Answers::diagnosticLine(const QString& line)
 {
-    form_.livePage_->Memo3->appendPlainText(line);
+    form_.livePage().Memo3->appendPlainText(line);
 }
 
 void Form1Answers::clearDiagnostics()
 {
-    form_.livePage_->Memo3->clear();
+    form_.livePage().Memo3->clear();
 }
 
 // An error answer reaches the dialog even when no read or write is under way.
 void Form1Answers::failProgress(const QString& message)
 {
-    // A failed read must not turn the next "Lesen" into a comparison.
-    form_.compareNextAnswer_ = false;
-    form_.transferDone_ = nullptr;
-    if (form_.Form2)
-        form_.Form2->FailProgress(message);
+    form_.failTransfer(message);
 }
 
 void Form1Answers::finishProgress()
 {
-    if (form_.transferDone_)
-        form_.sayInStatusLine(msg::rs(*std::exchange(form_.transferDone_, nullptr)));
-    if (form_.Form2)
-        form_.Form2->FinishProgress();
+    form_.finishTransfer();
 }
 
 void Form1Answers::loadConfigFrame(const protocol::HidReport& answer)
@@ -52,14 +39,7 @@ void Form1Answers::loadConfigFrame(const protocol::HidReport& answer)
 
 bool Form1Answers::takeConfigForComparison(const protocol::HidReport& answer)
 {
-    if (!form_.compareNextAnswer_)
-        return false;
-    form_.compareNextAnswer_ = false;
-    // Closing the progress dialog turned polling back on; the warning would come back
-    // with the next measurement while the operator reads the differences.
-    form_.setAutoGetActive(false);
-    form_.showComparison(answer, false);
-    return true;
+    return form_.takeComparisonAnswer(answer);
 }
 
 void Form1Answers::updatePanel(const QString& tag)
@@ -80,20 +60,19 @@ std::optional<protocol::HidReport> Form1Answers::referenceFrame()
     QString invalidField;
     std::optional<protocol::HidReport> frame = form_.buildConfigFrame(&invalidField);
     if (frame) {
-        form_.livePage_->clearDroppedMeasurement();
+        form_.livePage().clearDroppedMeasurement();
         return frame;
     }
     const QString line = msg::rs(msg::rsmesswerteverworfen)
         + config::invalidFieldProblem(invalidField);
-    if (form_.livePage_->showDroppedMeasurement(line))
+    if (form_.livePage().showDroppedMeasurement(line))
         logLine(line);
     return frame;
 }
 
 void Form1Answers::showMismatchWarning()
 {
-    if (form_.Form3)
-        tools::showWindow(*form_.Form3);
+    form_.showMismatchWarning();
 }
 
 void Form1Answers::showLiveValues(const protocol::LiveValues& values)

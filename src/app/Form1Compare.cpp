@@ -13,6 +13,7 @@
 #include "text/MessageCatalogue.h"
 #include "tools/CompareWindow.h"
 #include "tools/ShowWindow.h"
+#include "tools/TForm3.h"
 
 void TForm1::CompareWithDevice()
 {
@@ -33,7 +34,7 @@ void TForm1::Mitdateivergleichen1Click()
     if (!values)
         return;
     const config::DeviceSettings settings =
-        config::settingsOfFile(*values, pages_->readSettings());
+        config::settingsOfFile(*values, ui_.pages->readSettings());
     const protocol::FrameBuild file =
         protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich));
     if (!file.report) {
@@ -43,11 +44,29 @@ void TForm1::Mitdateivergleichen1Click()
     showComparison(*file.report, true, fileName);
 }
 
+bool TForm1::takeComparisonAnswer(const protocol::HidReport& answer)
+{
+    if (!compareNextAnswer_)
+        return false;
+    compareNextAnswer_ = false;
+    // Closing the progress dialog turned polling back on; the warning would come back
+    // with the next measurement while the operator reads the differences.
+    setAutoGetActive(false);
+    showComparison(answer, false);
+    return true;
+}
+
+void TForm1::showMismatchWarning()
+{
+    if (Form3)
+        tools::showWindow(*Form3);
+}
+
 bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile,
                             const QString& fileName)
 {
     const protocol::FrameBuild shown =
-        protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
+        protocol::BuildConfigFrame(ui_.pages->readSettings(), config::ActiveRange);
     if (!shown.report) {
         showError(config::invalidFieldProblem(shown.invalidField));
         return false;

@@ -1,6 +1,5 @@
 #include "app/TForm1.h"
 
-#include "app/FocusExitWatcher.h"
 #include "app/Form1Answers.h"
 #include "app/Localisation.h"
 #include "app/Mnemonics.h"
@@ -39,28 +38,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr int kClientWidth = 543;
-constexpr int kClientHeight = 722;
-constexpr int kPageControl1Height = 408;
-constexpr int kGroupBox7Height = 76;
-constexpr int kLogLineLimit = 50000;
-constexpr int kStatusPanelWidths[4] = {10, 200, 100, 250};
 constexpr int kStatusLineMs = 5000;  // how long the status line keeps a message
 
 
@@ -89,25 +76,9 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
         [this](const QString& text) { showError(text); },
         [this](const QString& name) { return frReport1GetValue(name); });
 
-    buildMenu();
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    setCentralWidget(central);
-    buildPages();
-    // The settings and the graphs scroll where the screen is too low for them; the buttons
-    // and the status bar stay in sight.
-    auto* settings = new QWidget;
-    auto* settingsColumn = new QVBoxLayout(settings);
-    settingsColumn->setContentsMargins(0, 0, 0, 0);
-    settingsColumn->setSpacing(0);
-    settingsColumn->addWidget(PageControl1);
-    settingsColumn->addWidget(PageControl2, 1);
-    column->addWidget(named(new ui::VerticalScrollArea(settings, central), "SettingsArea"), 1);
-    buildButtons();
-    column->addWidget(GroupBox7);
-    buildStatusBar();
+    ui_.setupUi(*this);
+    buildHelpers();
+    setServiceControlsVisible(false);
     buildConfigFiles();
     refreshTransferTips();
 
@@ -130,46 +101,31 @@ TForm1::~TForm1()
     EasyHID1 = nullptr;
 }
 
-// --- layout -------------------------------------------------------------------------
-
-void TForm1::buildMenu()
+// The parts of the window that work with its handlers: the trace item, the settings pages'
+// behaviour, the polling timer.
+void TForm1::buildHelpers()
 {
-    QMenu* datei = menuBar()->addMenu(QStringLiteral("Datei"));
-    datei->setObjectName(QStringLiteral("Datei1"));
-    ffnen1 = named(datei->addAction(QStringLiteral("Öffnen")), "ffnen1");
-    Speichern1 = named(datei->addAction(QStringLiteral("Speichern")), "Speichern1");
-    Speichern1->setEnabled(false);
-    Speichernunter1 = named(datei->addAction(QStringLiteral("Speichern unter")), "Speichernunter1");
-    Mitdateivergleichen1 =
-        named(datei->addAction(QStringLiteral("Mit Datei vergleichen…")), "Mitdateivergleichen1");
     traceActions_ = new TraceActions(
-        datei,
+        ui_.Mitschnitt1,
         {this, EasyHID1, [this](const QString& line) { logLine(line); },
          [this](const QString& text) { showError(text); }},
         this);
-    datei->addSeparator();
-    Beenden1 = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
-    // The usual keys on every platform (some platforms name none for "save as" and "quit").
-    ffnen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Speichern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Speichernunter1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
-    connect(Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
-    connect(Speichernunter1, &QAction::triggered, this, &TForm1::Speichernunter1Click);
-    connect(Mitdateivergleichen1, &QAction::triggered, this, &TForm1::Mitdateivergleichen1Click);
-    connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+    ui_.trendPage->reportError = [this](const QString& text) { showError(text); };
+    behaviour_ = named(new config::SettingsBehaviour(*ui_.pages, *this, this), "SettingsBehaviour");
+    GetTimer = named(new QTimer(this), "GetTimer");
+    GetTimer->setInterval(1000);
+    connect(GetTimer, &QTimer::timeout, this, &TForm1::GetTimerTimer);
 }
 
 void TForm1::buildConfigFiles()
 {
     config::ConfigFileActions::Window window;
     window.dialogParent = this;
-    window.pages = pages_.get();
+    window.pages = ui_.pages.get();
     window.currentConfigFile = &CurrentConfigFile;
-    window.speichern = Speichern1;
-    window.changeMark = statusPanels_[0];
-    window.fileNamePanel = statusPanels_[1];
+    window.speichern = ui_.Speichern1;
+    window.changeMark = ui_.statusPanels[0];
+    window.fileNamePanel = ui_.statusPanels[1];
     window.applyMeasuringRange = [this] { ApplyMeasuringRange(); };
     window.updatePanel = [this](const QString& tag) { UpdatePanel(tag); };
     window.log = [this](const QString& line) { logLine(line); };
@@ -180,155 +136,11 @@ void TForm1::buildConfigFiles()
     configFiles_->openDroppedFilesOn(this);
 }
 
-void TForm1::buildPages()
-{
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
-    PageControl1->setFixedHeight(kPageControl1Height);
-    ui::keepTabsWhole(*PageControl1);
-    new ui::FocusExitWatcher(PageControl1, [this] { PageControl1Exit(); });
-
-    auto* einstellungen = named(new QWidget(PageControl1), "TabSheet1");
-    auto* settingsColumn = new QVBoxLayout(einstellungen);
-    settingsColumn->addStretch(1);
-    auto* sprachauswahl = named(new QGroupBox(QStringLiteral("Sprachauswahl"), einstellungen),
-                                "GroupBoxSprache");
-    auto* sprachRow = new QHBoxLayout(sprachauswahl);
-    Sprachwahl = named(new QComboBox(sprachauswahl), "Sprachwahl");
-    Sprachwahl->setMinimumWidth(180);
-    sprachRow->addWidget(Sprachwahl);
-    sprachRow->addStretch(1);
-    VersionLabel = named(new QLabel(sprachauswahl), "VersionLabel");
-    sprachRow->addWidget(VersionLabel);
-    settingsColumn->addWidget(sprachauswahl);
-    connect(Sprachwahl, &QComboBox::activated, this, &TForm1::SprachwahlChange);
-
-    auto* leds = named(new QWidget(PageControl1), "TabSheet2");
-    auto* relais = named(new QWidget(PageControl1), "TabSheet3");
-    auto* signalgeber = named(new QWidget(PageControl1), "TabSheet4");
-    auto* analogausgang = named(new QWidget(PageControl1), "TabSheet5");
-    pages_ = std::make_unique<config::SettingsPages>(einstellungen, leds, relais, signalgeber,
-                                                     analogausgang);
-    PageControl1->addTab(einstellungen, QStringLiteral("Einstellungen"));
-    PageControl1->addTab(leds, QStringLiteral("LEDs"));
-    PageControl1->addTab(relais, QStringLiteral("Relais"));
-    PageControl1->addTab(signalgeber, QStringLiteral("Akustischer Signalgeber"));
-    PageControl1->addTab(analogausgang, QStringLiteral("Analogausgang"));
-    // "USB" joins the strip before "Live" only in the service mode; "Hilfe" never does.
-    TabSheet8 = buildUsbPage();
-    livePage_ = named(new LivePage(PageControl1), "TabSheet6");
-    PageControl1->addTab(livePage_, QStringLiteral("Live"));
-    trendPage_ = named(new TrendPage(PageControl1), "TabSheetVerlauf");
-    PageControl1->addTab(trendPage_, QStringLiteral("Verlauf"));
-    trendPage_->reportError = [this](const QString& text) { showError(text); };
-    ui::setPageShown(*PageControl1, *TabSheet8, QStringLiteral("USB"), livePage_, false);
-    ui::setPageShown(*PageControl1, *named(new QWidget(PageControl1), "TabSheet7"),
-                     QStringLiteral("Hilfe"), nullptr, false);
-
-    connect(livePage_->SB_Autoget, &QToolButton::clicked, this, &TForm1::SB_AutogetClick);
-    connect(livePage_->BtnGetMesswert, &QPushButton::clicked, this, &TForm1::BtnGetMesswertClick);
-    connectSettingsPages();
-    behaviour_ = named(new config::SettingsBehaviour(*pages_, *this, this), "SettingsBehaviour");
-    GetTimer = named(new QTimer(this), "GetTimer");
-    GetTimer->setInterval(1000);
-    connect(GetTimer, &QTimer::timeout, this, &TForm1::GetTimerTimer);
-
-    PageControl2 = named(new QTabWidget(this), "PageControl2");
-    scaleGraphs_ = std::make_unique<view::ScaleGraphs>(PageControl2, einstellungen, *pages_);
-    connect(scaleGraphs_->Panel_LF, &view::ScalePanel::paintRequested, this,
-            &TForm1::Panel_LFPaint);
-    connect(scaleGraphs_->Panel_Temperatur, &view::ScalePanel::paintRequested, this,
-            &TForm1::Panel_TemperaturPaint);
-    ui::keepTabsWhole(*PageControl2);
-    // The diagnostic list is never shown, so its page stays out of the strip.
-    Memo1 = named(new QPlainTextEdit(PageControl2), "Memo1");
-    Memo1->setReadOnly(true);
-    ui::setPageShown(*PageControl2, *Memo1, QString(), nullptr, false);
-}
-
-QWidget* TForm1::buildUsbPage()
-{
-    auto* page = named(new QWidget(PageControl1), "TabSheet8");
-    auto* column = new QVBoxLayout(page);
-    // Every measurement answer adds about twenty lines a second, also while the page is
-    // hidden; the oldest lines go so that a program left polling for days stays small.
-    Memo_Log = named(new LogView(page, kLogLineLimit), "Memo_Log");
-    Memo_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    column->addWidget(Memo_Log, 1);
-    auto* row = new QHBoxLayout;
-    auto* clear = ui::namedButton(page, "BtnClear", QStringLiteral("Clear"));
-    connect(clear, &QPushButton::clicked, this, &TForm1::BtnClearClick);
-    row->addWidget(clear);
-    auto* getVersion = ui::namedButton(page, "BtnGetVersion", QStringLiteral("Get Version"));
-    connect(getVersion, &QPushButton::clicked, this, &TForm1::BtnGetVersionClick);
-    row->addWidget(getVersion);
-    row->addStretch(1);
-    column->addLayout(row);
-    return page;
-}
-
-void TForm1::buildButtons()
-{
-    GroupBox7 = named(new QGroupBox(QStringLiteral("Datenübermittlung"), this), "GroupBox7");
-    GroupBox7->setFixedHeight(kGroupBox7Height);
-    auto* row = new QHBoxLayout(GroupBox7);
-    BtnSchreiben = ui::namedButton(GroupBox7, "BtnSchreiben", QStringLiteral("Schreiben"));
-    BtnLesen = ui::namedButton(GroupBox7, "BtnLesen", QStringLiteral("Lesen"));
-    BtnDrucken = ui::namedButton(GroupBox7, "BtnDrucken", QStringLiteral("Drucken"));
-    BtnReportEdit = ui::namedButton(GroupBox7, "BtnReportEdit", QStringLiteral("Report Setup"));
-    ButtonRechner = ui::namedButton(GroupBox7, "ButtonRechner", QStringLiteral("Rechner"));
-    BtnLog = ui::namedButton(GroupBox7, "BtnLog", QStringLiteral("Log"));
-    BtnKunde = ui::namedButton(GroupBox7, "BtnKunde", QStringLiteral("K"));
-    for (QPushButton* button : {BtnSchreiben, BtnLesen, BtnDrucken, BtnReportEdit, ButtonRechner,
-                                BtnLog, BtnKunde})
-        row->addWidget(button);
-    row->addStretch(1);
-    BtnKunde->setMaximumWidth(32);
-    BtnDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    setServiceControlsVisible(false);
-    connect(BtnKunde, &QPushButton::clicked, this, &TForm1::BtnKundeClick);
-    connect(BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
-    connect(ButtonRechner, &QPushButton::clicked, this, &TForm1::ButtonRechnerClick);
-    connect(BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
-    connect(BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
-    connect(BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
-    connect(BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
-}
-
-void TForm1::connectSettingsPages()
-{
-    config::SettingsPages& p = *pages_;
-    connect(p.Btn0mA, &QPushButton::clicked, this, &TForm1::Btn0mAClick);
-    connect(p.Btn4mA, &QPushButton::clicked, this, &TForm1::Btn4mAClick);
-    connect(p.Btn10mA, &QPushButton::clicked, this, &TForm1::Btn10mAClick);
-    connect(p.Btn20mA, &QPushButton::clicked, this, &TForm1::Btn20mAClick);
-    connect(p.BtnMesswert, &QPushButton::clicked, this, &TForm1::BtnMesswertClick);
-    connect(p.BtnMesswert2, &QPushButton::clicked, this, &TForm1::BtnMesswert2Click);
-    connect(p.BtnSetFrq, &QPushButton::clicked, this, &TForm1::BtnSetFrqClick);
-}
-
-void TForm1::buildStatusBar()
-{
-    QStatusBar* bar = named(new QStatusBar(this), "StatusBar1");
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 4; ++i) {
-        statusPanels_[i] = new QLabel(bar);
-        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        statusPanels_[i]->setFixedWidth(kStatusPanelWidths[i]);
-        // The last panel may be cut by the window edge instead of widening the window.
-        if (i == 3)
-            statusPanels_[i]->setMinimumWidth(0);
-        bar->addWidget(statusPanels_[i]);
-    }
-    statusPanels_[2]->setText(msg::rs(msg::rsusb_getrennt));
-    setStatusBar(bar);
-}
-
 void TForm1::placeOnScreen()
 {
     // The client area is 543 x 722 below the menu bar, wider where the tabs or the buttons
     // of this platform's fonts need it.
-    ui::fitAndCentre(*this, QSize(kClientWidth, kClientHeight));
+    ui::fitAndCentre(*this, Form1Layout::kClientSize);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -342,12 +154,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::setServiceControlsVisible(bool visible)
 {
-    ui::setPageShown(*PageControl1, *TabSheet8, QStringLiteral("USB"), livePage_, visible);
-    livePage_->Memo3->setVisible(visible);
-    BtnReportEdit->setVisible(visible);
-    ButtonRechner->setVisible(visible);
-    BtnLog->setVisible(visible);
-    BtnKunde->setVisible(visible);
+    ui::setPageShown(*ui_.PageControl1, *ui_.TabSheet8, QStringLiteral("USB"), ui_.livePage, visible);
+    ui_.livePage->Memo3->setVisible(visible);
+    ui_.BtnReportEdit->setVisible(visible);
+    ui_.ButtonRechner->setVisible(visible);
+    ui_.BtnLog->setVisible(visible);
+    ui_.BtnKunde->setVisible(visible);
     traceActions_->Mitschnitt1->setVisible(visible);
 }
 
@@ -355,7 +167,7 @@ void TForm1::setServiceControlsVisible(bool visible)
 
 void TForm1::FormCreate()
 {
-    VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
+    ui_.VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
     refreshWindowTitle();
     numfmt::installProcessNumberFormat();
     internValue_ = 0;
@@ -366,9 +178,9 @@ void TForm1::FormCreate()
     internValue_ = stored.internValue;
 
     ScanLanguages();
-    Sprachwahl->setCurrentIndex(languageIndex_ < Sprachwahl->count() ? languageIndex_ : -1);
+    ui_.Sprachwahl->setCurrentIndex(languageIndex_ < ui_.Sprachwahl->count() ? languageIndex_ : -1);
     SprachwahlChange();
-    Memo1->appendPlainText(QString::number(languageIndex_));
+    ui_.Memo1->appendPlainText(QString::number(languageIndex_));
 
     EasyHID1->StartReader();
     autoGetActive_ = true;
@@ -377,7 +189,7 @@ void TForm1::FormCreate()
         autoGetActive_ = false;
     }
     if (internValue_ == prefs::kReportSetupCode)
-        BtnReportEdit->show();
+        ui_.BtnReportEdit->show();
     ApplyAutoGetState();
     ApplyMeasuringRange();
     UpdatePanel(QStringLiteral("FormCreate"));
@@ -437,12 +249,12 @@ bool TForm1::settleUnsavedSettings()
 
 bool TForm1::settleRecording()
 {
-    if (!trendPage_->isRecording())
+    if (!ui_.trendPage->isRecording())
         return true;
     if (ask(msg::rs(msg::rsaufzeichnunglaeuft),
             {msg::rs(msg::rsaufzeichnungbeenden), msg::rs(msg::rsabbrechen)}) != 0)
         return false;
-    trendPage_->stopRecording();
+    ui_.trendPage->stopRecording();
     return true;
 }
 
@@ -458,23 +270,23 @@ void TForm1::refreshWindowTitle()
 
 void TForm1::ScanLanguages()
 {
-    localisation_->ScanLanguages(*Sprachwahl);
+    localisation_->ScanLanguages(*ui_.Sprachwahl);
 }
 
 void TForm1::SprachwahlChange()
 {
-    if (Sprachwahl->currentIndex() >= 0) {
-        config::SettingsPages& p = *pages_;
+    if (ui_.Sprachwahl->currentIndex() >= 0) {
+        config::SettingsPages& p = *ui_.pages;
         const int messbereich = p.CB_Messbereich->currentIndex();
         const int analogOut = p.CB_AnalogOut->currentIndex();
-        const QString caption = Sprachwahl->currentText();
+        const QString caption = ui_.Sprachwahl->currentText();
         const auto separator = caption.indexOf(QStringLiteral(" - "));
         if (separator < 0) {
             showError(QStringLiteral("Language items are not properly formatted"));
             return;
         }
         localisation_->switchTo(caption.left(separator).toLower());
-        languageIndex_ = Sprachwahl->currentIndex();
+        languageIndex_ = ui_.Sprachwahl->currentIndex();
         config::refillTranslatedLists(p);
         p.CB_Messbereich->setCurrentIndex(messbereich);
         p.CB_AnalogOut->setCurrentIndex(analogOut);
@@ -500,18 +312,18 @@ void TForm1::setStartArguments(const app::StartArguments& arguments)
 
 void TForm1::refreshMessageTexts()
 {
-    VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
-    statusPanels_[2]->setText(msg::rs(EasyHID1->IsConnected() ? msg::rsusb_verbunden
+    ui_.VersionLabel->setText(msg::rs(msg::rsversion) + QStringLiteral(": ") + GetProgramVersion());
+    ui_.statusPanels[2]->setText(msg::rs(EasyHID1->IsConnected() ? msg::rsusb_verbunden
                                                               : msg::rsusb_getrennt));
     refreshTransferTips();
-    livePage_->showPolling(autoGetActive_);
+    ui_.livePage->showPolling(autoGetActive_);
 }
 
 void TForm1::refreshTransferTips()
 {
     const QString why = EasyHID1->IsConnected() ? QString() : msg::rs(msg::rskeintransmitter);
-    BtnLesen->setToolTip(why);
-    BtnSchreiben->setToolTip(why);
+    ui_.BtnLesen->setToolTip(why);
+    ui_.BtnSchreiben->setToolTip(why);
 }
 
 void TForm1::sayInStatusLine(const QString& text)
@@ -521,7 +333,7 @@ void TForm1::sayInStatusLine(const QString& text)
 
 void TForm1::ApplyMeasuringRange()
 {
-    config::applyMeasuringRange(*pages_);
+    config::applyMeasuringRange(*ui_.pages);
 }
 
 void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5)
@@ -545,9 +357,9 @@ void TForm1::UpdatePanel(const QString& tag)
 
 void TForm1::DrawScales()
 {
-    scaleGraphs_->DrawScales();
+    ui_.scaleGraphs->DrawScales();
     // The trend shades the same switch points behind its curves.
-    trendPage_->setBands(pages_->readSettings(), config::ActiveRange);
+    ui_.trendPage->setBands(ui_.pages->readSettings(), config::ActiveRange);
 }
 
 void TForm1::Panel_LFPaint()
@@ -569,7 +381,7 @@ void TForm1::SettingsChanged()
 
 void TForm1::ShowModifiedMark()
 {
-    statusPanels_[0]->setText(QStringLiteral("*"));
+    ui_.statusPanels[0]->setText(QStringLiteral("*"));
     refreshWindowTitle();
 }
 
@@ -588,45 +400,45 @@ void TForm1::EasyHID1RecvData(const unsigned char* Data, qint64 Length)
 void TForm1::ShowLiveValues(const protocol::LiveValues& values)
 {
     // The range as the list shows it now, whatever item is selected.
-    const QComboBox* ranges = pages_->CB_Messbereich;
+    const QComboBox* ranges = ui_.pages->CB_Messbereich;
     std::optional<QString> range;
     if (values.rangeIndex >= 0 && values.rangeIndex < ranges->count())
         range = ranges->itemText(values.rangeIndex);
-    livePage_->showLiveTexts(view::liveTexts(values, range));
-    trendPage_->addMeasurement(trendPage_->clock(), values);
+    ui_.livePage->showLiveTexts(view::liveTexts(values, range));
+    ui_.trendPage->addMeasurement(ui_.trendPage->clock(), values);
     // The graphs read the temperature and the compensated conductivity from here.
     liveValues_ = values;
 }
 
 void TForm1::DrawLiveMarkers()
 {
-    scaleGraphs_->DrawLiveMarkers({liveValues_.temperature, liveValues_.conductivity()});
+    ui_.scaleGraphs->DrawLiveMarkers({liveValues_.temperature, liveValues_.conductivity()});
 }
 
 // --- handlers -----------------------------------------------------------------------
 
 void TForm1::EasyHID1ShowStatus(const QString& Status)
 {
-    Memo_Log->appendPlainText(Status);
+    ui_.Memo_Log->appendPlainText(Status);
 }
 
 void TForm1::EasyHID1ConnectionEvent(bool Connectstate)
 {
     if (Connectstate) {
-        statusPanels_[2]->setText(msg::rs(msg::rsusb_verbunden));
-        statusPanels_[3]->setText(QString::fromStdWString(EasyHID1->GetProductString()));
-        statusPanels_[3]->setToolTip(QString());
+        ui_.statusPanels[2]->setText(msg::rs(msg::rsusb_verbunden));
+        ui_.statusPanels[3]->setText(QString::fromStdWString(EasyHID1->GetProductString()));
+        ui_.statusPanels[3]->setToolTip(QString());
     } else {
-        statusPanels_[2]->setText(msg::rs(msg::rsusb_getrennt));
-        trendPage_->addGap(trendPage_->clock());
-        statusPanels_[3]->clear();
+        ui_.statusPanels[2]->setText(msg::rs(msg::rsusb_getrennt));
+        ui_.trendPage->addGap(ui_.trendPage->clock());
+        ui_.statusPanels[3]->clear();
     }
     refreshTransferTips();
 }
 
 void TForm1::EasyHID1OpenRefused(const QString& node, hid::OpenRefusal refusal, const QString& detail)
 {
-    app::showOpenRefusal(*statusPanels_[3], *Memo_Log, node, refusal, detail);
+    app::showOpenRefusal(*ui_.statusPanels[3], *ui_.Memo_Log, node, refusal, detail);
 }
 
 void TForm1::StartTimerTimer()
@@ -641,7 +453,8 @@ void TForm1::BtnKundeClick()
     setServiceControlsVisible(false);
     // Made as wide as the service controls needed, the window narrows with them.
     if (asNarrowAsItCould)
-        resize(std::max(kClientWidth, ui::settledMinimumSize(*this).width()), height());
+        resize(std::max(Form1Layout::kClientSize.width(), ui::settledMinimumSize(*this).width()),
+               height());
 }
 
 void TForm1::BtnLogClick()
@@ -663,22 +476,22 @@ void TForm1::ButtonRechnerClick()
 
 QString TForm1::frReport1GetValue(const QString& name) const
 {
-    return reporting::valueOf(name, reporting::inputsFrom(*pages_, CurrentConfigFile));
+    return reporting::valueOf(name, reporting::inputsFrom(*ui_.pages, CurrentConfigFile));
 }
 
 void TForm1::BtnDruckenClick()
 {
-    reports_->print(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
+    reports_->print(ui_.Sprachwahl->currentIndex() >= 0 ? ui_.Sprachwahl->currentText() : QString());
 }
 
 void TForm1::BtnReportEditClick()
 {
-    reports_->design(Sprachwahl->currentIndex() >= 0 ? Sprachwahl->currentText() : QString());
+    reports_->design(ui_.Sprachwahl->currentIndex() >= 0 ? ui_.Sprachwahl->currentText() : QString());
 }
 
 void TForm1::BtnClearClick()
 {
-    Memo_Log->clear();
+    ui_.Memo_Log->clear();
 }
 
 void TForm1::Beenden1Click()
@@ -701,7 +514,7 @@ void TForm1::SB_AutogetClick()
 // Polling clicks the hidden "Get" button; it sends nothing while no device is connected.
 void TForm1::GetTimerTimer()
 {
-    livePage_->BtnGetMesswert->click();
+    ui_.livePage->BtnGetMesswert->click();
 }
 
 void TForm1::setAutoGetActive(bool active)
@@ -716,7 +529,7 @@ void TForm1::ApplyAutoGetState()
         GetTimer->start();
     else
         GetTimer->stop();
-    livePage_->showPolling(autoGetActive_);
+    ui_.livePage->showPolling(autoGetActive_);
 }
 
 // --- device commands ----------------------------------------------------------------
@@ -740,7 +553,7 @@ void TForm1::BtnMesswert2Click() { sendCommand(protocol::backToMeasuredValueRequ
 
 void TForm1::BtnSetFrqClick()
 {
-    sendCommand(protocol::frequencyTestRequest(pages_->SpinEditFreq1->value()));
+    sendCommand(protocol::frequencyTestRequest(ui_.pages->SpinEditFreq1->value()));
 }
 
 void TForm1::BtnLesenClick()
@@ -769,7 +582,7 @@ void TForm1::BtnSchreibenClick()
     // A setting the frame cannot carry is refused before anything changes: polling keeps
     // running and the log keeps its lines.
     const protocol::FrameBuild frame =
-        protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
+        protocol::BuildConfigFrame(ui_.pages->readSettings(), config::ActiveRange);
     if (!frame.report) {
         showError(config::invalidFieldMessage(frame.invalidField));
         return;
@@ -777,7 +590,7 @@ void TForm1::BtnSchreibenClick()
     compareNextAnswer_ = false;
     transferDone_ = &msg::rskonfiggeschrieben;
     setAutoGetActive(false);
-    Memo_Log->clear();
+    ui_.Memo_Log->clear();
     for (const QString& line : frame.logLines)
         logLine(line);
     EasyHID1->Write(frame.report->data());
@@ -792,12 +605,29 @@ void TForm1::openProgress(const QString& message)
     Form2->OpenProgress(message);
 }
 
+void TForm1::failTransfer(const QString& message)
+{
+    // A failed read must not turn the next "Lesen" into a comparison.
+    compareNextAnswer_ = false;
+    transferDone_ = nullptr;
+    if (Form2)
+        Form2->FailProgress(message);
+}
+
+void TForm1::finishTransfer()
+{
+    if (transferDone_)
+        sayInStatusLine(msg::rs(*std::exchange(transferDone_, nullptr)));
+    if (Form2)
+        Form2->FinishProgress();
+}
+
 // --- configuration frame ------------------------------------------------------------
 
 std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidField)
 {
     const protocol::FrameBuild frame =
-        protocol::BuildConfigFrame(pages_->readSettings(), config::ActiveRange);
+        protocol::BuildConfigFrame(ui_.pages->readSettings(), config::ActiveRange);
     for (const QString& line : frame.logLines)
         logLine(line);
     if (invalidField)
@@ -808,13 +638,13 @@ std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidFiel
 void TForm1::LoadConfigFrame(const protocol::HidReport& answer)
 {
     config::loadConfigFrame(
-        *pages_, answer, [this] { ApplyMeasuringRange(); },
+        *ui_.pages, answer, [this] { ApplyMeasuringRange(); },
         [this](const QString& line) { logLine(line); });
 }
 
 void TForm1::logLine(const QString& line)
 {
-    Memo_Log->appendPlainText(line);
+    ui_.Memo_Log->appendPlainText(line);
 }
 
 void TForm1::showError(const QString& text)

@@ -6,6 +6,7 @@
 // Every control carries its documented name as object name, so tests find it with
 // findChild<>().
 
+#include "app/Form1Layout.h"
 #include "app/StartArguments.h"
 #include "config/SettingsBehaviour.h"
 #include "hid/EasyHID.h"
@@ -85,8 +86,8 @@ public:
     void DrawScales();
 
     // The controls of the five settings pages, and how they react to changes.
-    config::SettingsPages& settingsPages() { return *pages_; }
-    view::ScaleGraphs& scaleGraphs() { return *scaleGraphs_; }
+    config::SettingsPages& settingsPages() { return *ui_.pages; }
+    view::ScaleGraphs& scaleGraphs() { return *ui_.scaleGraphs; }
     config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
     // Brings ActiveRange, the cell constants, the unit and scale labels and the limits of
     // the switch-point edits in line with the selected measuring range.
@@ -97,6 +98,18 @@ public:
     // with nothing logged, when a setting cannot be encoded (its control's name then goes
     // to invalidField).
     std::optional<protocol::HidReport> buildConfigFrame(QString* invalidField = nullptr);
+
+    // --- what the answer handling asks of the window (Form1Answers) ---
+    void logLine(const QString& line) override;  // Memo_Log
+    LivePage& livePage() { return *ui_.livePage; }
+    // The read or write under way failed, or ended well: the progress dialog closes and
+    // the status line says so.
+    void failTransfer(const QString& message);
+    void finishTransfer();
+    // A configuration answer that "Unterschiede anzeigen" asked for: shown beside the
+    // window's settings, and true. False when the answer is one to load.
+    bool takeComparisonAnswer(const protocol::HidReport& answer);
+    void showMismatchWarning();
 
     // Every input report of the transmitter: logged, checked and dispatched.
     void EasyHID1RecvData(const unsigned char* Data, qint64 Length);
@@ -180,21 +193,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildMenu();
-    void buildPages();
-    void buildButtons();
-    void buildStatusBar();
+    void buildHelpers();
     void buildConfigFiles();
-    QWidget* buildUsbPage();
 
     void FormCreate();
     void FormClose();
     void ScanLanguages();
-    void connectSettingsPages();
     void sendCommand(const protocol::HidReport& report);
     void openProgress(const QString& message);
     void showError(const QString& text);
-    void logLine(const QString& line) override;
     // The texts of this window that come from the message catalogue, in the language in force.
     void refreshMessageTexts();
     // "Lesen" and "Schreiben" say in their tool tips why they cannot act without a transmitter.
@@ -219,8 +226,6 @@ private:
     // What the status line says when the transfer under way ends well.
     const msg::Message* transferDone_ = nullptr;
 
-    friend class Form1Answers;
-
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
@@ -234,39 +239,12 @@ private:
     int languageIndex_ = 0;
     bool autoGetActive_ = false;
 
-    QTabWidget* PageControl1 = nullptr;
-    QTabWidget* PageControl2 = nullptr;
-    QWidget* TabSheet8 = nullptr;
-    LivePage* livePage_ = nullptr;
-    TrendPage* trendPage_ = nullptr;
-    LogView* Memo_Log = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QLabel* VersionLabel = nullptr;
-    QComboBox* Sprachwahl = nullptr;
-    std::unique_ptr<config::SettingsPages> pages_;
-    std::unique_ptr<view::ScaleGraphs> scaleGraphs_;
+    Form1Layout ui_;
     std::unique_ptr<config::ConfigFileActions> configFiles_;
     config::SettingsBehaviour* behaviour_ = nullptr;
     std::unique_ptr<lang::Localisation> localisation_;
     std::unique_ptr<reporting::ReportCommands> reports_;
     TraceActions* traceActions_ = nullptr;
-
-    QGroupBox* GroupBox7 = nullptr;
-    QPushButton* BtnSchreiben = nullptr;
-    QPushButton* BtnLesen = nullptr;
-    QPushButton* BtnDrucken = nullptr;
-    QPushButton* BtnReportEdit = nullptr;
-    QPushButton* ButtonRechner = nullptr;
-    QPushButton* BtnLog = nullptr;
-    QPushButton* BtnKunde = nullptr;
-
-    QAction* ffnen1 = nullptr;
-    QAction* Speichern1 = nullptr;
-    QAction* Speichernunter1 = nullptr;
-    QAction* Mitdateivergleichen1 = nullptr;
-    QAction* Beenden1 = nullptr;
-
-    QLabel* statusPanels_[4] = {};
 
     QTimer* StartTimer = nullptr;
     QTimer* GetTimer = nullptr;

@@ -6,15 +6,10 @@
 #include "view/FileDialogs.h"
 
 #include <QAction>
-#include <QMenu>
 
-TraceActions::TraceActions(QMenu* menu, Window window, QObject* parent)
-    : QObject(parent), w_(std::move(window))
+TraceActions::TraceActions(QAction* item, Window window, QObject* parent)
+    : QObject(parent), Mitschnitt1(item), w_(std::move(window))
 {
-    Mitschnitt1 = menu->addAction(QStringLiteral("Mitschnitt"));
-    Mitschnitt1->setObjectName(QStringLiteral("Mitschnitt1"));
-    Mitschnitt1->setCheckable(true);
-    Mitschnitt1->setVisible(false);
     connect(Mitschnitt1, &QAction::triggered, this, &TraceActions::Mitschnitt1Click);
 }
 

@@ -12,7 +12,6 @@
 #include <memory>
 
 class QAction;
-class QMenu;
 class QWidget;
 
 namespace hid {
@@ -36,8 +35,8 @@ public:
     using FileDialog = std::function<QString(QWidget* parent, const QString& filter)>;
     inline static FileDialog fileDialog;
 
-    // Adds the item, hidden, to the end of `menu`.
-    TraceActions(QMenu* menu, Window window, QObject* parent);
+    // Works the check item `item` ("Mitschnitt1", hidden outside the service mode).
+    TraceActions(QAction* item, Window window, QObject* parent);
     ~TraceActions() override;
 
     QAction* Mitschnitt1 = nullptr;
