@@ -61,11 +61,39 @@ private slots:
     void delayTexts_data();
     void delayTexts();
 
+    void theCacheFollowsEveryChange();
     void codesThatNameNoItemDecodeAsSuch();
     void decodeAnyBytes();
 };
 
 // ---- building the frame ----
+
+// The cache gives exactly what a build gives, whatever changed since the last ask: a
+// setting, the range alone, a setting the frame cannot carry and back.
+void TestConfigFrame::theCacheFollowsEveryChange()
+{
+    using config::DeviceSettings;
+    const config::TActiveRange range = config::activeRangeFor(5);
+    DeviceSettings trimmed;
+    trimmed.FSE_ZK = 1.5;
+    DeviceSettings unsendable;
+    unsendable.edit_relais_verz_ein = QStringLiteral("300");
+    const DeviceSettings defaults;
+    const std::pair<DeviceSettings, config::TActiveRange> asks[] = {
+        {defaults, range}, {defaults, range}, {trimmed, range}, {defaults, range},
+        {defaults, config::activeRangeFor(13)}, {unsendable, range}, {defaults, range}};
+
+    protocol::ConfigFrameCache cache;
+    for (const auto& [settings, r] : asks) {
+        const protocol::FrameBuild& cached = cache.build(settings, r);
+        const protocol::FrameBuild built = protocol::BuildConfigFrame(settings, r);
+        QCOMPARE(cached.report.has_value(), built.report.has_value());
+        if (built.report)
+            QCOMPARE(frametest::asBytes(*cached.report), frametest::asBytes(*built.report));
+        QCOMPARE(cached.logLines, built.logLines);
+        QCOMPARE(cached.invalidField, built.invalidField);
+    }
+}
 
 void TestConfigFrame::defaultFrame()
 {

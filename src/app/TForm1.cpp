@@ -626,8 +626,8 @@ void TForm1::finishTransfer()
 
 std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidField)
 {
-    const protocol::FrameBuild frame =
-        protocol::BuildConfigFrame(ui_.pages->readSettings(), config::ActiveRange);
+    const protocol::FrameBuild& frame =
+        referenceFrames_.build(ui_.pages->readSettings(), config::ActiveRange);
     for (const QString& line : frame.logLines)
         logLine(line);
     if (invalidField)

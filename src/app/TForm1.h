@@ -11,6 +11,7 @@
 #include "config/SettingsBehaviour.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
+#include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
 #include "tools/ProgressHost.h"
 
@@ -231,6 +232,8 @@ private:
     TForm4* Form4 = nullptr;
     TForm5* Form5 = nullptr;
     protocol::AnswerHandler answers_;
+    // The frame of the settings shown, built again only when they change.
+    protocol::ConfigFrameCache referenceFrames_;
     std::unique_ptr<protocol::AnswerSink> answerSink_;
     protocol::LiveValues liveValues_;
 

@@ -33,6 +33,8 @@ struct TActiveRange {
     int nanoSiemensPerUnit = 0;
     QString unit;
     double step = 0;  // twice the step is the least span between a lower and an upper point
+
+    bool operator==(const TActiveRange&) const = default;
 };
 
 // The selected range for everybody; empty until the first ApplyMeasuringRange.

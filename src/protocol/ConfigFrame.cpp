@@ -275,4 +275,12 @@ DecodedConfigFrame decodeConfigFrame(const HidReport& a)
     return d;
 }
 
+const FrameBuild& ConfigFrameCache::build(const config::DeviceSettings& settings,
+                                          const config::TActiveRange& range)
+{
+    if (!last_ || last_->settings != settings || !(last_->range == range))
+        last_ = Entry{settings, range, BuildConfigFrame(settings, range)};
+    return last_->frame;
+}
+
 }  // namespace protocol

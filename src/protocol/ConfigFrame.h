@@ -76,6 +76,23 @@ struct FrameBuild {
 FrameBuild BuildConfigFrame(const config::DeviceSettings& settings,
                             const config::TActiveRange& range);
 
+// BuildConfigFrame for a caller that asks again and again with mostly the same settings:
+// every measurement answer is checked against the frame of the settings shown. The last
+// build is kept and given again while settings and range are the same.
+class ConfigFrameCache {
+public:
+    const FrameBuild& build(const config::DeviceSettings& settings,
+                            const config::TActiveRange& range);
+
+private:
+    struct Entry {
+        config::DeviceSettings settings;
+        config::TActiveRange range;
+        FrameBuild frame;
+    };
+    std::optional<Entry> last_;
+};
+
 // The stored checksum of a frame or answer, bytes 58 (low) and 59 (high).
 quint16 storedChecksum(const HidReport& frame);
 
