@@ -267,7 +267,7 @@ private slots:
 
     // What shows besides the settings: the sounder's controls while it is active, its off
     // delay while the alarm is off, the relay's switch points while the function is
-    // "Schaltpunkte" (a list with no item leaves them as they are).
+    // "Schaltpunkte"; an item a list does not hold changes nothing.
     void statesFollowTheSettings()
     {
         config::SettingsModel model;
@@ -281,8 +281,12 @@ private slots:
         QVERIFY(!model.sounderOffDelayShown());
         modelsteps::run(model, "pick CB_relais_funktion 1");
         QVERIFY(!model.relaySwitchPointControlsShown());
+        bool changed = false;
+        model.settingsChanged = [&changed] { changed = true; };
         modelsteps::run(model, "pick CB_relais_funktion 5");  // no such item
         QVERIFY(!model.relaySwitchPointControlsShown());
+        QVERIFY(!changed);
+        model.settingsChanged = nullptr;
         modelsteps::run(model, "pick CB_relais_funktion 0");
         QVERIFY(model.relaySwitchPointControlsShown());
 

@@ -334,6 +334,9 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
 
 void SettingsModel::pick(List list, int index)
 {
+    // A list offers only the items it holds.
+    if (index < 0 || index >= (list == List::Range ? kRangeCount : kTwoItems))
+        return;
     switch (list) {
     case List::Range:
         selectRange(index);

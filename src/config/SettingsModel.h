@@ -1,16 +1,17 @@
 #pragma once
 // The settings pages without widgets: what the window's controls hold, and how they react
-// when a configuration answer or a configuration file is loaded into them, for the
-// command-line tool, which must read and write exactly the settings the window would.
+// to the operator's steps and to a configuration answer or file loaded into them. The
+// command-line tool works with it, so it reads and writes exactly the settings the window
+// would.
 //
 // Each control is a plain value here (SpinEditValue for the number edits), and the change
-// handling that decides values runs as in the window: the measuring range applied with its
-// forced cell constant, the decimals and limits of the switch-point edits, the minimum
-// span pushed between the points of a pair, and the relay-page rules of the common
-// refresh. What only shows (labels, colours, enabled and visible states, the change mark
-// and polling) is left out. The loaders set the controls in the window's order, and every
-// refresh logs the tag the window's would; a test drives both with the same frames and
-// files and compares the results and the refreshes.
+// handling runs as in the window, synchronously and re-entrantly: the measuring range
+// applied with its forced cell constant, the decimals and limits of the switch-point
+// edits, the minimum span pushed between the points of a pair, the relay-page rules of the
+// common refresh. The model tells what the window's handlers do besides values (the
+// refreshes' log lines, a change of the settings, the change mark) and answers what the
+// pages enable and show; labels, colours and polling are the window's. Tests take the same
+// steps and loads on the window and on a model and compare both after every step.
 
 #include "config/ConfigFile.h"
 #include "config/SettingsRules.h"
