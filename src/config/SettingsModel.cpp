@@ -130,13 +130,10 @@ void SettingsModel::setRelayInvert(bool on)
 
 void SettingsModel::applyMeasuringRange()
 {
-    // Without a range every cell constant may be chosen.
-    cellButtons_.fill({true, CaptionColour::Default});
     if (rangeIndex_ >= 0 && rangeIndex_ < kRangeCount) {
         range_ = activeRangeFor(rangeIndex_);
         const CellRuleOutcome outcome = applyCellConstantRule(
             measuringRanges()[size_t(rangeIndex_)].rule, cellConstantSelection());
-        cellButtons_ = outcome.buttons;
         if (outcome.selection >= 0 && outcome.selection != cellConstantSelection())
             check(Radio(ZK_1 + outcome.selection));
     }
@@ -235,9 +232,6 @@ void SettingsModel::updateDaten()
         upper.loadValue(pulseRelayUpper(temperature, range_.fullScale));
         setDelay(RelayOn, QStringLiteral("0"));
         setDelay(RelayOff, QStringLiteral("0"));
-        relaySwitchPointsShown_ = false;
-    } else if (relayFunction_ == kSwitchPointFunction) {
-        relaySwitchPointsShown_ = true;
     }
 }
 
@@ -427,6 +421,14 @@ void SettingsModel::leave(Exit control)
     for (const auto& [exit, tag] : tags)
         if (exit == control)
             updatePanel(QString::fromLatin1(tag));
+}
+
+bool SettingsModel::cellConstantEnabled(int button) const
+{
+    // The list holds only the ranges of the table, so the range's rule always applies.
+    const CellRuleOutcome outcome = applyCellConstantRule(
+        measuringRanges()[size_t(rangeIndex_)].rule, cellConstantSelection());
+    return outcome.buttons[size_t(button)].enabled;
 }
 
 EditLimits SettingsModel::pointLimits(SwitchPointEdit edit) const

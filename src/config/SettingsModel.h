@@ -78,16 +78,16 @@ public:
 
     // The cell-constant buttons the range allows (0, 1, 2 for ZK 1, ZK 01, ZK 001); a
     // button it does not allow takes no choice.
-    bool cellConstantEnabled(int button) const { return cellButtons_[size_t(button)].enabled; }
+    bool cellConstantEnabled(int button) const;
     // Decimals and limits of a switch-point edit.
     EditLimits pointLimits(SwitchPointEdit edit) const;
     // The sounder's points, alarm box and delays are enabled while it is active.
     bool sounderControlsEnabled() const { return piezoActive_; }
     // The sounder's switch-off delay is hidden while the alarm box is on.
     bool sounderOffDelayShown() const { return !piezoAlarm_; }
-    // The relay's switch-point controls (and not the frequency test) are shown: as the
-    // last refresh with a function selected left them.
-    bool relaySwitchPointControlsShown() const { return relaySwitchPointsShown_; }
+    // The relay's switch-point controls (and not the frequency test) are shown while the
+    // function is "Schaltpunkte".
+    bool relaySwitchPointControlsShown() const { return relayFunction_ == kSwitchPointFunction; }
 
     // A configuration answer that has passed every check, loaded as "Lesen" loads it
     // (the common refresh that follows is updatePanel("EasyHID1RecvData")).
@@ -158,8 +158,6 @@ private:
     bool piezoAlarm_ = false;
     int analogSource_ = 1;
     int analogOut_ = 0;
-    bool relaySwitchPointsShown_ = true;
-    std::array<CellButtonState, 3> cellButtons_{};
 };
 
 }  // namespace config
