@@ -46,7 +46,9 @@ inline int threadCount()
 
 class LinkedWindows {
 public:
-    LinkedWindows() : windows_(transmitter_)
+    // The windows ask the operator with `dialogs`.
+    explicit LinkedWindows(view::Dialogs& dialogs = view::toolkitDialogs())
+        : windows_(transmitter_, dialogs)
     {
         form().setAutoGetActive(false);
         // Runs inside the link's hand-off, right after the window has handled the report.

@@ -152,11 +152,9 @@ struct Tally {
 
 class Soak {
 public:
-    explicit Soak(const Options& options) : options_(options), random_(options.seed)
+    explicit Soak(const Options& options)
+        : options_(options), random_(options.seed), notes_(*this), link_(notes_)
     {
-        TForm1::errorSink = [this](const QString& text) {
-            anomaly(QStringLiteral("message to the operator: ") + text);
-        };
         if (!link_.waitForConnection(true, kConnectMs))
             hang("the simulated transmitter did not connect");
         dialog().Timer1->setInterval(options_.tickMs);
@@ -680,9 +678,35 @@ private:
         std::_Exit(2);
     }
 
+    // Whatever the windows would show the operator is an anomaly of the run; a question
+    // gets no answer.
+    class OperatorNotes : public view::Dialogs {
+    public:
+        explicit OperatorNotes(Soak& soak) : soak_(soak) {}
+        void warn(QWidget*, const QString& text) override
+        {
+            soak_.anomaly(QStringLiteral("message to the operator: ") + text);
+        }
+        int ask(QWidget*, const QString& text, const QStringList&) override
+        {
+            soak_.anomaly(QStringLiteral("question to the operator: ") + text);
+            return -1;
+        }
+        QString openPath(QWidget*, const QString&, const QString&) override { return {}; }
+        QString savePath(QWidget*, const QString&, const QString&, const QString&,
+                         const QString&, view::Replacing) override
+        {
+            return {};
+        }
+
+    private:
+        Soak& soak_;
+    };
+
     const Options options_;
     QRandomGenerator random_;
     TemporaryPreferences preferences_;
+    OperatorNotes notes_;
     LinkedWindows link_;
     Tally tally_;
     QString pointsBefore_;

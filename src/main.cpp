@@ -9,6 +9,7 @@
 #include "sim/SimulatedTransmitter.h"
 #include "text/ProgramVersion.h"
 #include "text/ResourceFolders.h"
+#include "view/Dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ int main(int argc, char** argv)
         else
             api = hid::makeHidapi();
 
-        AppWindows windows(*api);
+        AppWindows windows(*api, view::toolkitDialogs());
         TForm1& form1 = windows.Form1();
         form1.setStartArguments(options);
         form1.show();

@@ -4,6 +4,7 @@
 // make failures readable.
 
 #include "FrameBytes.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedHidApi.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
@@ -35,8 +36,13 @@ inline constexpr int kConnectTimeoutMs = 20000;
 
 // One main window against a scripted device that is not plugged in yet.
 struct Window {
+    Window() = default;
+    // The window asks with `shared`, whose notes the test keeps across its windows.
+    explicit Window(ScriptedDialogs& shared) : windows(api, shared) {}
+
     ScriptedHidApi api;
-    AppWindows windows{api};
+    ScriptedDialogs dialogs;
+    AppWindows windows{api, dialogs};
     TForm1& form = windows.Form1();
     SettingsPages& pages = form.settingsPages();
 

@@ -4,6 +4,7 @@
 // messages are collected instead of shown, so none waits for a click that never comes.
 
 #include "FrameBytes.h"
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/StartArguments.h"
@@ -33,16 +34,9 @@ public:
                               const app::StartArguments& arguments = {})
     {
         TestHome::store(QStringLiteral("intern"), intern ? QVariant(intern) : QVariant());
-        TForm1::errorSink = [this](const QString& text) { messages << text; };
         // Changed settings are given up and a recording ends, as before anyone asked.
-        TForm1::questionSink = [this](const QString& text, const QStringList& buttons) {
-            questions << text;
-            for (const QString& answer : {QStringLiteral("Verwerfen"), QStringLiteral("Aufzeichnung beenden")})
-                if (buttons.contains(answer))
-                    return int(buttons.indexOf(answer));
-            return -1;
-        };
-        windows = std::make_unique<AppWindows>(transmitter);
+        dialogs.answerWithFirstOf({QStringLiteral("Verwerfen"), QStringLiteral("Aufzeichnung beenden")});
+        windows = std::make_unique<AppWindows>(transmitter, dialogs);
         form().setStartArguments(arguments);
         form().setAutoGetActive(false);
         bool shown = true;
@@ -53,12 +47,7 @@ public:
         connected = shown && QTest::qWaitFor([this] { return form().EasyHID1->IsConnected(); },
                                              kWaitMs);
     }
-    ~SimulatedWindows()
-    {
-        windows.reset();
-        TForm1::errorSink = nullptr;
-        TForm1::questionSink = nullptr;
-    }
+    ~SimulatedWindows() { windows.reset(); }
     SimulatedWindows(const SimulatedWindows&) = delete;
     SimulatedWindows& operator=(const SimulatedWindows&) = delete;
 
@@ -139,8 +128,9 @@ public:
     }
 
     sim::SimulatedTransmitter transmitter;
+    ScriptedDialogs dialogs;
     std::unique_ptr<AppWindows> windows;
     bool connected = false;
-    QStringList messages;  // what the operator was told, in order
-    QStringList questions;  // what the operator was asked, in order
+    QStringList& messages = dialogs.warnings;    // what the operator was told, in order
+    QStringList& questions = dialogs.questions;  // what the operator was asked, in order
 };

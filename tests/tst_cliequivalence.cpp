@@ -95,7 +95,6 @@ private slots:
         TestHome::preferences()->clear();
         messages_.clear();
     }
-    void cleanup() { config::ConfigFileActions::fileDialog = nullptr; }
 
     void readGivesTheFileOfLesenThenSpeichern_data();
     void readGivesTheFileOfLesenThenSpeichern();
@@ -208,10 +207,7 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
         const QString tag = QStringLiteral("UpdatePanel von: ");
         QCOMPARE(refreshLines(windowTrace, tag), refreshLines(modelLog, tag));
         QCOMPARE(modelLog.count(QStringLiteral("UpdateDaten aufruf")), refreshLines(modelLog, tag).size());
-        config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
-                                                    const QString&, const QString&) {
-            return windowFile;
-        };
+        window.dialogs.chosenFile = windowFile;
         chooseMenuItem(window.form(), "Speichernunter1");
         QVERIFY2(window.messages.isEmpty(), qPrintable(window.messages.join('\n')));
     }
@@ -281,8 +277,7 @@ std::optional<QByteArray> TestCliEquivalence::windowWrites(const QString& path)
     WindowSide window;
     if (!window.connected)
         return std::nullopt;
-    config::ConfigFileActions::fileDialog = [&](QWidget*, config::ConfigFileActions::Dialog,
-                                                const QString&, const QString&) { return path; };
+    window.dialogs.chosenFile = path;
     chooseMenuItem(window.form(), "ffnen1");
     window.form().setAutoGetActive(false);
     window.transmitter.clearWrittenReports();

@@ -189,10 +189,8 @@ void TestCompare::fileCompareGivesTheRowsOfADeviceCompare()
     inFile.FloatSpinEdit_r_max = 17;
     inFile.edit_relais_verz_ein = QStringLiteral("9");
     QVERIFY(!config::writeConfigFile(path, *config::fileValuesOf(inFile, GetProgramVersion()).values));
-    config::ConfigFileActions::fileDialog = [path](QWidget*, config::ConfigFileActions::Dialog,
-                                                   const QString&, const QString&) { return path; };
+    bench.dialogs.chosenFile = path;
     bench.form().findChild<QAction*>(QStringLiteral("Mitdateivergleichen1"))->trigger();
-    config::ConfigFileActions::fileDialog = nullptr;
 
     auto* window = bench.form().findChild<CompareWindow*>();
     QVERIFY(window);

@@ -82,36 +82,28 @@ private slots:
 
     void init()
     {
-        messages_.clear();
         dialogs_.clear();
         answer_.clear();
         dir_ = std::make_unique<QTemporaryDir>();
-        TForm1::errorSink = [this](const QString& text) { messages_ << text; };
+        scripted_ = ScriptedDialogs();
         // Changed settings are given up, as before anyone asked; the tests of the question
-        // take this away and click the box.
-        TForm1::questionSink = [](const QString&, const QStringList& buttons) {
-            return int(buttons.indexOf(QStringLiteral("Verwerfen")));
-        };
-        ConfigFileActions::fileDialog = [this](QWidget*, ConfigFileActions::Dialog dialog,
-                                               const QString& startName, const QString& filter) {
-            dialogs_ << QStringList{dialog == ConfigFileActions::Dialog::Open ? "open" : "save",
-                                    startName, filter};
+        // click the toolkit's box instead.
+        scripted_.answerWithFirstOf({QStringLiteral("Verwerfen")});
+        scripted_.choose = [this](const ScriptedDialogs::FileAsked& asked) {
+            dialogs_ << QStringList{asked.open ? "open" : "save", asked.start, asked.filter};
             return answer_;
         };
     }
 
     void cleanup()
     {
-        TForm1::errorSink = nullptr;
-        TForm1::questionSink = nullptr;
-        ConfigFileActions::fileDialog = nullptr;
         config::setConfigFileWriteStep({});
         files::setCommitFault({});
     }
 
     void menuAtStart()
     {
-        Window w;
+        Window w(scripted_);
         QMenu* datei = w.child<QMenu>("Datei1");
         QStringList entries;
         for (const QAction* action : datei->actions())
@@ -133,7 +125,7 @@ private slots:
     // a value typed afterwards goes into the same file with "Speichern".
     void freshStartSavedThroughTheMenu()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         panel(w, 0)->setText(QStringLiteral("*"));
         answer_ = dir_->filePath(QStringLiteral("anlage"));
@@ -175,7 +167,7 @@ private slots:
     // came, though "Schreiben" refuses to send it.
     void aDelayBeyondAByteSavesAgain()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         answer_ = dir_->filePath(QStringLiteral("alt.zev"));
         writeFile(answer_, configFile("[RELAIS1]\nVerzEin=300\n[PIEZO]\nVerzAus=1000\n"));
@@ -203,7 +195,7 @@ private slots:
     {
         QFETCH(QString, given);
         QFETCH(QString, saved);
-        Window w;
+        Window w(scripted_);
         show(w);
         answer_ = dir_->filePath(given);
         choose(w, "Speichernunter1");
@@ -222,7 +214,7 @@ private slots:
 
     void savingKeepsWhatOthersWroteIntoTheFile()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         const QString path = dir_->filePath(QStringLiteral("anlage.zev"));
         writeFile(path, "; Halle B\n[Kunde]\nName=Stadtwerke\n[LED]\nrot_von=1\nFarbe=rot\n");
@@ -255,7 +247,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, said);
-        Window w;
+        Window w(scripted_);
         show(w);
         answer_ = dir_->filePath(QStringLiteral("erste.zev"));
         choose(w, "Speichernunter1");
@@ -371,7 +363,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QVariantMap, expected);
-        Window w;
+        Window w(scripted_);
         show(w);
         panel(w, 0)->setText(QStringLiteral("*"));
         answer_ = dir_->filePath(QStringLiteral("anlage.zev"));
@@ -412,7 +404,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, said);
-        Window w;
+        Window w(scripted_);
         show(w);
         answer_ = dir_->filePath(QStringLiteral("eigene.zev"));
         choose(w, "Speichernunter1");
@@ -461,8 +453,8 @@ private slots:
     // as rich text or a link.
     void aFilesTextIsShownAsPlainText()
     {
-        TForm1::errorSink = nullptr;
-        Window w;
+        scripted_.toolkitWarnings = true;
+        Window w(scripted_);
         show(w);
         const QString type = QStringLiteral("<h1>Groß</h1><a href=\"http://example.invalid\">hier</a>");
         const QString refused = dir_->filePath(QStringLiteral("fremd.zev"));
@@ -486,7 +478,7 @@ private slots:
 
     void versionMismatchWarnsAndLoads()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         panel(w, 0)->setText(QStringLiteral("*"));
         QByteArray older = fixture("fresh-start.zev");
@@ -509,7 +501,7 @@ private slots:
 
     void rangeOutsideTheTableKeepsTheSelection()
     {
-        Window w;
+        Window w(scripted_);
         w.pages.CB_Messbereich->setCurrentIndex(9);
         const QString path = dir_->filePath(QStringLiteral("anlage.zev"));
         writeFile(path, configFile("[Device]\nMessbereich=25\n[LED]\nrot_bis=150\n"));
@@ -588,7 +580,7 @@ private slots:
     void savedSettingsOpenUnchanged()
     {
         QFETCH(config::DeviceSettings, settings);
-        Window w;
+        Window w(scripted_);
         show(w);
         // The frame is the quickest way onto every control (it carries the relay and sounder
         // switch points as whole numbers).
@@ -627,7 +619,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, type);
-        Window w;
+        Window w(scripted_);
         show(w);
         const bool accepted = type == QLatin1String("KORVAX-LED");
         writeFile(dir_->filePath(QStringLiteral("Anlage.ZEV")),
@@ -661,7 +653,7 @@ private slots:
 
     void onlyConfigFilesCanBeDropped()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         writeFile(dir_->filePath("notiz.txt"), configFile("[Device]\nMessbereich=12\n"));
         QMimeData data;
@@ -676,7 +668,7 @@ private slots:
 
     void pathWithBlanksAndUmlauts()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         const QString folder = dir_->filePath(QStringLiteral("Konfig Ordner äöü ß"));
         QVERIFY(QDir().mkpath(folder));
@@ -699,7 +691,7 @@ private slots:
     // for a name to save under, Ctrl+S saves the current file, Ctrl+Q closes.
     void menuEntriesHaveTheirKeys()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         QTest::keyClick(&w.form, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs_.size(), 1);
@@ -722,7 +714,7 @@ private slots:
     // are not saved.
     void titleNamesTheFileAndItsChanges()
     {
-        Window w;
+        Window w(scripted_);
         show(w);
         const QString program = QStringLiteral("KORVAX-LED ") + GetProgramVersion();
         QCOMPARE(w.form.windowTitle(), program);
@@ -757,7 +749,7 @@ private slots:
         QFETCH(QString, click);
         QFETCH(bool, goesOn);
         QFETCH(bool, saved);
-        Window w;
+        Window w(scripted_);
         show(w);
         const QString path = dir_->filePath(QStringLiteral("anlage.zev"));
         answer_ = path;
@@ -770,7 +762,7 @@ private slots:
         const int changed = w.pages.CB_Messbereich->currentIndex();
         const qsizetype dialogsBefore = dialogs_.size();
 
-        TForm1::questionSink = nullptr;
+        scripted_.toolkitQuestions = true;
         MessageBoxClick box(click);
         choose(w, qPrintable(action));
         QCOMPARE(box.text(), QStringLiteral("Die Einstellungen wurden geändert und nicht gespeichert. "
@@ -834,7 +826,8 @@ private:
 
     std::unique_ptr<TemporaryPreferences> preferences_;
     std::unique_ptr<QTemporaryDir> dir_;
-    QStringList messages_;
+    ScriptedDialogs scripted_;
+    QStringList& messages_ = scripted_.warnings;
     QList<QStringList> dialogs_;
     QString answer_;
 };

@@ -28,12 +28,6 @@ class TestDeviceCommands : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { preferences_ = std::make_unique<TemporaryPreferences>(); }
-    void init()
-    {
-        errors_.clear();
-        TForm1::errorSink = [this](const QString& text) { errors_ << text; };
-    }
-    void cleanup() { TForm1::errorSink = nullptr; }
 
     void commandButtons_data()
     {
@@ -73,7 +67,7 @@ private slots:
             QVERIFY(w.form.AutoGetActive());
             QCOMPARE(w.logLines(), log);
             QVERIFY(w.windows.Form2().isHidden());
-            QVERIFY(errors_.isEmpty());
+            QVERIFY(w.dialogs.warnings.isEmpty());
         }
         Window w;
         QVERIFY(w.connect());
@@ -142,7 +136,7 @@ private slots:
 
         w.child<QPushButton>("BtnSchreiben")->click();
 
-        QVERIFY(errors_.isEmpty());
+        QVERIFY(w.dialogs.warnings.isEmpty());
         QCOMPARE(w.api.writeCalls(), before + 1);
         const QByteArray sent = w.api.written().last();
         QCOMPARE(sent.left(8).toHex(' '), QByteArray("00 42 3a 57 01 01 10 05"));
@@ -189,9 +183,9 @@ private slots:
 
         w.child<QPushButton>("BtnSchreiben")->click();
 
-        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(w.dialogs.warnings.size(), 1);
         const QString expected = named + QStringLiteral(" ist keine ganze Zahl von 0 bis 255.");
-        QVERIFY2(errors_.first().startsWith(expected), qPrintable(errors_.first()));
+        QVERIFY2(w.dialogs.warnings.first().startsWith(expected), qPrintable(w.dialogs.warnings.first()));
         QCOMPARE(w.api.writeCalls(), before);
         QVERIFY(w.form.AutoGetActive());
         QCOMPARE(w.logLines(), QStringList{QStringLiteral("older line")});
@@ -656,7 +650,6 @@ private:
     static constexpr int k500nS = 17;
 
     std::unique_ptr<TemporaryPreferences> preferences_;
-    QStringList errors_;
 };
 
 QTEST_MAIN(TestDeviceCommands)

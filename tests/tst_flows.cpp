@@ -169,7 +169,7 @@ private slots:
         QTest::keyClick(range, Qt::Key_Down);
         const int changed = range->currentIndex();
         const qsizetype written = bench.transmitter.writtenReports().size();
-        TForm1::questionSink = nullptr;
+        bench.dialogs.toolkitQuestions = true;
         {
             MessageBoxClick box(QStringLiteral("Abbrechen"));
             bench.click("BtnLesen");

@@ -116,7 +116,6 @@ class TestLocalisation : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void listsTheCatalogues();
     void switchingRetranslatesAndBack();
@@ -150,10 +149,6 @@ void TestLocalisation::init()
     TestHome::preferences()->clear();
 }
 
-void TestLocalisation::cleanup()
-{
-    TForm1::errorSink = nullptr;
-}
 
 void TestLocalisation::listsTheCatalogues()
 {
@@ -284,8 +279,7 @@ void TestLocalisation::storedIndexBeyondTheListKeepsGerman()
 void TestLocalisation::badCaptionIsRefused()
 {
     Window window;
-    QStringList errors;
-    TForm1::errorSink = [&errors](const QString& text) { errors << text; };
+    const QStringList& errors = window.dialogs.warnings;
     auto* list = window.child<QComboBox>("Sprachwahl");
     list->addItem(QStringLiteral("en-English"));
     list->setCurrentIndex(2);

@@ -130,8 +130,6 @@ void TestReport::cleanup()
 {
     app::setResourceRoot({});
     msg::setTranslations({});
-    TForm1::errorSink = nullptr;
-    reporting::savePathAsker() = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<reporting::ReportPreview*>(w))
             w->close();
@@ -298,8 +296,7 @@ void TestReport::templateChoice()
     useTemplates(templates);
 
     Window window;
-    QStringList errors;
-    TForm1::errorSink = [&errors](const QString& text) { errors << text; };
+    const QStringList& errors = window.dialogs.warnings;
     auto* list = window.child<QComboBox>("Sprachwahl");
     list->clear();
     if (!caption.isEmpty()) {
@@ -425,10 +422,8 @@ void TestReport::exportsHoldEveryValue()
     QVERIFY(preview);
 
     QTemporaryDir dir;
-    QString asked;
-    reporting::savePathAsker() = [&](QWidget*, const QString&, const QString&, const QString& suffix) {
-        asked = dir.filePath("bericht." + suffix);
-        return asked;
+    window.dialogs.choose = [&dir](const ScriptedDialogs::FileAsked& asked) {
+        return dir.filePath("bericht." + asked.suffix);
     };
     preview->exportTextAsked();
     const QString text = QString::fromUtf8(readFile(dir.filePath("bericht.txt")));
@@ -465,10 +460,10 @@ void TestReport::exportToAFolderThatIsAFileFails()
 
     // Through the preview, the operator is told.
     QStringList errors;
-    reporting::ReportPreview preview("<p>x</p>", [&errors](const QString& e) { errors << e; }, nullptr);
-    reporting::savePathAsker() = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return dir.filePath("datei/bericht.txt");
-    };
+    ScriptedDialogs dialogs;
+    dialogs.chosenFile = dir.filePath("datei/bericht.txt");
+    reporting::ReportPreview preview("<p>x</p>", dialogs, [&errors](const QString& e) { errors << e; },
+                                     nullptr);
     preview.exportTextAsked();
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].startsWith(msg::rs(msg::rsexportnichtgespeichert)));
@@ -522,8 +517,7 @@ void TestReport::designerSaveFailureKeepsTheTemplate()
 {
     useTemplates({"de"});
     Window window;
-    QStringList errors;
-    TForm1::errorSink = [&errors](const QString& text) { errors << text; };
+    const QStringList& errors = window.dialogs.warnings;
     window.form.reports().design(QString());
     reporting::ReportDesigner* designer = window.form.reports().designer();
     QVERIFY(designer);
@@ -550,6 +544,7 @@ void TestReport::theDesignersMessagesStayOnTheDesigner()
 {
     useTemplates({"de"});
     Window window;
+    window.dialogs.toolkitWarnings = true;
     window.form.show();
     window.form.reports().design(QString());
     reporting::ReportDesigner* designer = window.form.reports().designer();

@@ -4,6 +4,7 @@
 // Pixels are sampled at a few points per shape on the 535 x 187 panels of the design
 // size. CTest runs this once more at a device pixel ratio of 2.
 
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
@@ -78,7 +79,7 @@ QString hex(view::Rgb c)
 struct Window {
     explicit Window(bool plugged = false) : transmitter(plugged)
     {
-        windows = std::make_unique<AppWindows>(transmitter);
+        windows = std::make_unique<AppWindows>(transmitter, dialogs);
         form().setAutoGetActive(false);
         form().show();
         shown = QTest::qWaitForWindowExposed(&form());
@@ -170,6 +171,7 @@ struct Window {
     }
 
     sim::SimulatedTransmitter transmitter;
+    ScriptedDialogs dialogs;
     std::unique_ptr<AppWindows> windows;
     bool shown = false;
     bool sized = false;
@@ -516,10 +518,9 @@ private slots:
         const int temperatureBefore = w.temperature()->scaleRenderings();
         w.windows->Form5().MemoLog->clear();
 
-        TForm1::questionSink = [](const QString&, const QStringList&) { return 1; };  // "Verwerfen"
+        w.dialogs.answerWithFirstOf({QStringLiteral("Verwerfen")});
         auto* lesen = w.form().findChild<QPushButton*>("BtnLesen");
         QTest::mouseClick(lesen, Qt::LeftButton, {}, lesen->rect().center());
-        TForm1::questionSink = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(w.trace().contains(QStringLiteral("UpdatePanel von: EasyHID1RecvData")),
                                  kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(w.lf()->scaleRenderings(), lfBefore + 1, kWaitMs);

@@ -95,19 +95,21 @@ struct Session : SimulatedWindows {
         : SimulatedWindows(intern, Screen::Shown, arguments)
     {
     }
-    ~Session() { TraceActions::fileDialog = nullptr; }
 
     QAction* item() { return child<QAction>("Mitschnitt1"); }
     // Clicks "Mitschnitt", the file dialog answering `path` (empty: cancelled).
     void clickTraceItem(const QString& path)
     {
-        TraceActions::fileDialog = [this, path](QWidget*, const QString& filter) {
-            dialogFilters << filter;
-            return path;
-        };
+        dialogs.chosenFile = path;
         chooseMenuItem(form(), "Mitschnitt1");
     }
-    QStringList dialogFilters;
+    QStringList dialogFilters() const
+    {
+        QStringList filters;
+        for (const ScriptedDialogs::FileAsked& asked : dialogs.filesAsked)
+            filters << asked.filter;
+        return filters;
+    }
 };
 
 app::StartArguments traceArgument(const QString& path)
@@ -393,7 +395,7 @@ void TestTrace::sessionTraceHoldsEveryReportInOrder()
     const QString path = dir_.filePath(QStringLiteral("session.txt"));
     session.clickTraceItem(path);
     QVERIFY(session.item()->isChecked());
-    QCOMPARE(session.dialogFilters, QStringList{QStringLiteral("Mitschnitt (*.txt *.log)")});
+    QCOMPARE(session.dialogFilters(), QStringList{QStringLiteral("Mitschnitt (*.txt *.log)")});
     session.transmitter.clearWrittenReports();
     QSignalSpy received(session.form().EasyHID1, &hid::TEasyHID::OnRecvText);
 
@@ -469,9 +471,9 @@ void TestTrace::itemOnlyInTheServiceModeAndChecksWithClicks()
     session.clickTraceItem(path);
     QVERIFY(session.item()->isChecked());
     QVERIFY(session.form().EasyHID1->trace());
-    QCOMPARE(session.dialogFilters.size(), 2);
+    QCOMPARE(session.dialogFilters().size(), 2);
     chooseMenuItem(session.form(), "Mitschnitt1");  // unchecking asks nothing
-    QCOMPARE(session.dialogFilters.size(), 2);
+    QCOMPARE(session.dialogFilters().size(), 2);
     QVERIFY(!session.item()->isChecked());
     QVERIFY(!session.form().EasyHID1->trace());
     QCOMPARE(readTrace(path).heads(), 1);

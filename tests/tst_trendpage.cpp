@@ -369,7 +369,7 @@ private slots:
         bench.recordingFile = dir.filePath("verlauf.csv");
         bench.click(bench.page->BtnAufzeichnen);
         QVERIFY(bench.tick());
-        TForm1::questionSink = nullptr;
+        bench.dialogs.toolkitQuestions = true;
         {
             MessageBoxClick box(QStringLiteral("Abbrechen"));
             QVERIFY(!bench.form().close());

@@ -1,6 +1,9 @@
 #pragma once
-// The program's windows, created in the start-up order with a given HidApi. The program
-// entry and the tests both create them here, so nobody copies the start-up sequence.
+// The program's windows, created in the start-up order with a given HidApi and the
+// dialogs they ask the operator with. The program entry and the tests both create them
+// here, so nobody copies the start-up sequence.
+
+#include "view/Dialogs.h"
 
 #include <memory>
 
@@ -17,8 +20,8 @@ class AppWindows {
 public:
     // Sets the process number format, then creates the windows in order: the main window
     // first (its create handler runs), then the progress dialog, the mismatch warning and
-    // the calculator and the log window, hidden. api must outlive this object.
-    explicit AppWindows(hid::HidApi& api);
+    // the calculator and the log window, hidden. api and dialogs must outlive this object.
+    explicit AppWindows(hid::HidApi& api, view::Dialogs& dialogs = view::toolkitDialogs());
     ~AppWindows();
 
     AppWindows(const AppWindows&) = delete;

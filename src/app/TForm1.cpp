@@ -29,6 +29,7 @@
 #include "view/LivePage.h"
 #include "view/LiveTexts.h"
 #include "view/LogView.h"
+#include "view/Dialogs.h"
 #include "view/NamedWidgets.h"
 #include "view/ScaleGraphs.h"
 #include "view/TrendPage.h"
@@ -39,7 +40,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -55,7 +55,8 @@ using ui::named;
 
 }  // namespace
 
-TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(hid::HidApi& api, view::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
 
@@ -72,7 +73,7 @@ TForm1::TForm1(hid::HidApi& api, QWidget* parent) : QMainWindow(parent)
     answerSink_ = std::make_unique<Form1Answers>(*this);
     localisation_ = std::make_unique<lang::Localisation>([this](const QString& line) { logLine(line); });
     reports_ = std::make_unique<reporting::ReportCommands>(
-        this, [this](const QString& line) { logLine(line); },
+        this, dialogs_, [this](const QString& line) { logLine(line); },
         [this](const QString& text) { showError(text); },
         [this](const QString& name) { return frReport1GetValue(name); });
 
@@ -107,7 +108,7 @@ void TForm1::buildHelpers()
 {
     traceActions_ = new TraceActions(
         ui_.Mitschnitt1,
-        {this, EasyHID1, [this](const QString& line) { logLine(line); },
+        {this, &dialogs_, EasyHID1, [this](const QString& line) { logLine(line); },
          [this](const QString& text) { showError(text); }},
         this);
     ui_.trendPage->reportError = [this](const QString& text) { showError(text); };
@@ -121,6 +122,7 @@ void TForm1::buildConfigFiles()
 {
     config::ConfigFileActions::Window window;
     window.dialogParent = this;
+    window.dialogs = &dialogs_;
     window.pages = ui_.pages.get();
     window.currentConfigFile = &CurrentConfigFile;
     window.speichern = ui_.Speichern1;
@@ -218,18 +220,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 int TForm1::ask(const QString& text, const QStringList& buttons)
 {
-    if (questionSink)
-        return questionSink(text, buttons);
-    QMessageBox box(QMessageBox::Question, msg::rs(msg::rsname), text, QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    QList<QAbstractButton*> added;
-    for (const QString& caption : buttons)
-        added << box.addButton(caption, added.isEmpty() ? QMessageBox::AcceptRole
-                                                        : QMessageBox::RejectRole);
-    box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
-    box.setEscapeButton(added.last());
-    box.exec();
-    return int(added.indexOf(box.clickedButton()));
+    return dialogs_.ask(this, text, buttons);
 }
 
 bool TForm1::settleUnsavedSettings()
@@ -649,15 +640,5 @@ void TForm1::logLine(const QString& line)
 
 void TForm1::showError(const QString& text)
 {
-    if (errorSink) {
-        errorSink(text);
-        return;
-    }
-    // These texts often carry what a file or the device said: shown as written, never read
-    // as markup. The box stays on the window that asked (the report designer, say).
-    QWidget* asking = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Warning, msg::rs(msg::rsname), text, QMessageBox::Ok,
-                    asking ? asking : this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    dialogs_.warn(this, text);
 }

@@ -41,6 +41,7 @@ class ConfigFileActions;
 class SettingsPages;
 }
 namespace view {
+class Dialogs;
 class ScaleGraphs;
 }
 namespace lang {
@@ -59,8 +60,8 @@ class TForm5;
 class TForm1 : public QMainWindow, public ProgressHost, public config::SettingsHost {
     Q_OBJECT
 public:
-    // api must outlive the window. The create handler runs here.
-    explicit TForm1(hid::HidApi& api, QWidget* parent = nullptr);
+    // api and dialogs must outlive the window. The create handler runs here.
+    TForm1(hid::HidApi& api, view::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
     hid::TEasyHID* EasyHID1 = nullptr;
@@ -141,13 +142,6 @@ public:
     // runs; empty when none was given.
     QString StartConfigFile() const { return startConfigFile_; }
 
-    // Where operator errors go. Empty: a message box. Tests set it to capture the text.
-    inline static std::function<void(const QString&)> errorSink;
-    // Where questions go: the index of the button chosen, -1 for none. Empty: a message box
-    // with those buttons. Tests that do not click the box set it.
-    using Question = std::function<int(const QString& text, const QStringList& buttons)>;
-    inline static Question questionSink;
-
     // The settings were changed and not saved: asks whether to save them ("Speichern",
     // "Verwerfen", "Abbrechen"). True when the caller may replace them.
     bool settleUnsavedSettings();
@@ -203,13 +197,14 @@ private:
     void sendCommand(const protocol::HidReport& report);
     void openProgress(const QString& message);
     void showError(const QString& text);
+    // The operator's answer to a question with these buttons: the index chosen, -1 for none.
+    int ask(const QString& text, const QStringList& buttons);
     // The texts of this window that come from the message catalogue, in the language in force.
     void refreshMessageTexts();
     // "Lesen" and "Schreiben" say in their tool tips why they cannot act without a transmitter.
     void refreshTransferTips();
     // The program, its version, the current file and "*" while settings are not saved.
     void refreshWindowTitle();
-    int ask(const QString& text, const QStringList& buttons);
     // A recording runs: asks whether to end it. True when it ended or none ran.
     bool settleRecording();
     // A few seconds in the status bar's message line.
@@ -242,6 +237,7 @@ private:
     int languageIndex_ = 0;
     bool autoGetActive_ = false;
 
+    view::Dialogs& dialogs_;
     Form1Layout ui_;
     std::unique_ptr<config::ConfigFileActions> configFiles_;
     config::SettingsBehaviour* behaviour_ = nullptr;

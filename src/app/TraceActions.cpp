@@ -3,7 +3,7 @@
 #include "hid/CommTrace.h"
 #include "hid/EasyHID.h"
 #include "text/MessageCatalogue.h"
-#include "view/FileDialogs.h"
+#include "view/Dialogs.h"
 
 #include <QAction>
 
@@ -25,10 +25,8 @@ void TraceActions::Mitschnitt1Click(bool checked)
     }
     const QString filter = msg::rs(msg::rsmitschnittdatei) + QStringLiteral(" (*.txt *.log)");
     // The trace is appended to, so an existing file needs no confirmation.
-    const QString path = fileDialog ? fileDialog(w_.dialogParent, filter)
-                                    : view::askSavePath(w_.dialogParent, QString(), filter,
-                                                        QString(), QString(),
-                                                        view::Replacing::DontAsk);
+    const QString path = w_.dialogs->savePath(w_.dialogParent, QString(), filter, QString(),
+                                              QString(), view::Replacing::DontAsk);
     if (path.isEmpty())
         Mitschnitt1->setChecked(false);
     else

@@ -14,6 +14,10 @@
 class QAction;
 class QWidget;
 
+namespace view {
+class Dialogs;
+}
+
 namespace hid {
 class CommTrace;
 class TEasyHID;
@@ -25,15 +29,11 @@ public:
     // What the trace reaches in the main window.
     struct Window {
         QWidget* dialogParent = nullptr;
+        view::Dialogs* dialogs = nullptr;
         hid::TEasyHID* link = nullptr;
         std::function<void(const QString& line)> log;      // Memo_Log
         std::function<void(const QString& text)> message;  // a message box
     };
-
-    // Runs the file dialog and returns the chosen name, empty when the operator cancels.
-    // Tests replace it to supply a name; empty means the toolkit's dialog.
-    using FileDialog = std::function<QString(QWidget* parent, const QString& filter)>;
-    inline static FileDialog fileDialog;
 
     // Works the check item `item` ("Mitschnitt1", hidden outside the service mode).
     TraceActions(QAction* item, Window window, QObject* parent);

@@ -7,7 +7,7 @@
 #include "config/SettingsPages.h"
 #include "text/MessageCatalogue.h"
 #include "text/ProgramVersion.h"
-#include "view/FileDialogs.h"
+#include "view/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,15 +203,13 @@ QString ConfigFileActions::runDialog(Dialog dialog) const
     const QString filter = msg::rs(msg::rskonfigurationsdatei) + QStringLiteral(" (*")
                            + QLatin1String(kConfigFileExtension) + QLatin1Char(')');
     const QString& current = *w_.currentConfigFile;
-    if (fileDialog)
-        return fileDialog(w_.dialogParent, dialog, current, filter);
     if (dialog == Dialog::Open) {
         const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-        return view::askOpenPath(w_.dialogParent, folder, filter);
+        return w_.dialogs->openPath(w_.dialogParent, folder, filter);
     }
     // An existing file is updated, not replaced, so there is nothing to confirm.
-    return view::askSavePath(w_.dialogParent, QString(), filter, QString(), current,
-                             view::Replacing::DontAsk);
+    return w_.dialogs->savePath(w_.dialogParent, QString(), filter, QString(), current,
+                                view::Replacing::DontAsk);
 }
 
 void ConfigFileActions::makeCurrent(const QString& fileName)

@@ -21,6 +21,10 @@ class QLabel;
 class QMimeData;
 class QWidget;
 
+namespace view {
+class Dialogs;
+}
+
 namespace config {
 
 class SettingsPages;
@@ -30,6 +34,7 @@ public:
     // What the commands reach in the main window.
     struct Window {
         QWidget* dialogParent = nullptr;
+        view::Dialogs* dialogs = nullptr;
         SettingsPages* pages = nullptr;
         QString* currentConfigFile = nullptr;  // CurrentConfigFile
         QAction* speichern = nullptr;          // "Speichern"
@@ -45,13 +50,6 @@ public:
         // The current file or the change mark changed.
         std::function<void()> changed;
     };
-
-    enum class Dialog { Open, Save };
-    // Runs a file dialog and returns the chosen name, empty when the operator cancels.
-    // Tests replace it to supply a name; empty means the toolkit's dialogs.
-    using FileDialog = std::function<QString(QWidget* parent, Dialog dialog,
-                                             const QString& startName, const QString& filter)>;
-    inline static FileDialog fileDialog;
 
     explicit ConfigFileActions(Window window);
 
@@ -90,6 +88,8 @@ public:
     static QString droppedConfigFile(const QMimeData* data);
 
 private:
+    enum class Dialog { Open, Save };
+    // Runs a file dialog and returns the chosen name, empty when the operator cancels.
     QString runDialog(Dialog dialog) const;
     std::optional<ConfigFileValues> readChecked(const QString& fileName) const;
     void makeCurrent(const QString& fileName);

@@ -13,8 +13,10 @@
 
 namespace reporting {
 
-ReportCommands::ReportCommands(QWidget* parent, Text logLine, Text showError, ValueOf valueOf)
+ReportCommands::ReportCommands(QWidget* parent, view::Dialogs& dialogs, Text logLine,
+                               Text showError, ValueOf valueOf)
     : parent_(parent),
+      dialogs_(dialogs),
       logLine_(std::move(logLine)),
       showError_(std::move(showError)),
       valueOf_(std::move(valueOf))
@@ -49,7 +51,7 @@ void ReportCommands::print(const QString& languageCaption)
         return;
     }
     auto* preview = new ReportPreview(fill(QString::fromUtf8(file.readAll()), valueOf_),
-                                      showError_, parent_);
+                                      dialogs_, showError_, parent_);
     preview->open();
 }
 

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace view {
+class Dialogs;
+}
+
 namespace reporting {
 
 class ReportDesigner;
@@ -19,7 +23,9 @@ public:
     using Text = std::function<void(const QString&)>;
     using ValueOf = std::function<QString(const QString&)>;
 
-    ReportCommands(QWidget* parent, Text logLine, Text showError, ValueOf valueOf);
+    // dialogs asks for the exports' files.
+    ReportCommands(QWidget* parent, view::Dialogs& dialogs, Text logLine, Text showError,
+                   ValueOf valueOf);
 
     // The template for the language whose list caption is given (empty: none selected):
     // logs "SP:<code>", falls back to German; empty, with the operator told, when even
@@ -36,6 +42,7 @@ public:
 
 private:
     QWidget* parent_;
+    view::Dialogs& dialogs_;
     Text logLine_, showError_;
     ValueOf valueOf_;
     QPointer<ReportDesigner> designer_;

@@ -2,7 +2,7 @@
 
 #include "files/WholeWrites.h"
 #include "text/MessageCatalogue.h"
-#include "view/FileDialogs.h"
+#include "view/Dialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,15 +36,6 @@ QString failed(const QString& path, const QString& reason)
 }
 
 }  // namespace
-
-SavePathAsker& savePathAsker()
-{
-    static SavePathAsker asker = [](QWidget* parent, const QString& caption,
-                                    const QString& filter, const QString& suffix) {
-        return view::askSavePath(parent, caption, filter, suffix);
-    };
-    return asker;
-}
 
 std::unique_ptr<QTextDocument> reportDocument(const QString& html)
 {
@@ -85,10 +76,11 @@ bool exportText(const QTextDocument& document, const QString& path, QString* err
     return finished(file, error);
 }
 
-ReportPreview::ReportPreview(const QString& html, std::function<void(const QString&)> showError,
-                             QWidget* parent)
+ReportPreview::ReportPreview(const QString& html, view::Dialogs& dialogs,
+                             std::function<void(const QString&)> showError, QWidget* parent)
     : QPrintPreviewDialog(parent),
       document_(reportDocument(html)),
+      dialogs_(dialogs),
       showError_(std::move(showError))
 {
     setObjectName(QStringLiteral("frReport1Preview"));
@@ -113,8 +105,8 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::exportPdfAsked()
 {
-    const QString path = savePathAsker()(this, msg::rs(msg::rsexportpdf),
-                                         QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    const QString path = askExportPath(msg::rs(msg::rsexportpdf), QStringLiteral("PDF (*.pdf)"),
+                                       QStringLiteral("pdf"));
     QString error;
     if (!path.isEmpty() && !exportPdf(*document_, path, &error))
         showError_(failed(path, error));
@@ -122,11 +114,17 @@ void ReportPreview::exportPdfAsked()
 
 void ReportPreview::exportTextAsked()
 {
-    const QString path = savePathAsker()(this, msg::rs(msg::rsexporttext),
-                                         QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+    const QString path = askExportPath(msg::rs(msg::rsexporttext),
+                                       QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
     QString error;
     if (!path.isEmpty() && !exportText(*document_, path, &error))
         showError_(failed(path, error));
+}
+
+QString ReportPreview::askExportPath(const QString& caption, const QString& filter,
+                                     const QString& suffix)
+{
+    return dialogs_.savePath(this, caption, filter, suffix, QString(), view::Replacing::Ask);
 }
 
 }  // namespace reporting

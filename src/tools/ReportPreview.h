@@ -10,13 +10,11 @@
 
 class QTextDocument;
 
-namespace reporting {
+namespace view {
+class Dialogs;
+}
 
-// Where an export goes: asks the operator for a file name (empty: cancelled). Tests
-// replace it.
-using SavePathAsker = std::function<QString(QWidget* parent, const QString& caption,
-                                            const QString& filter, const QString& suffix)>;
-SavePathAsker& savePathAsker();
+namespace reporting {
 
 // A QTextDocument laid out for an A4 page, from HTML.
 std::unique_ptr<QTextDocument> reportDocument(const QString& html);
@@ -29,9 +27,9 @@ bool exportText(const QTextDocument& document, const QString& path, QString* err
 class ReportPreview : public QPrintPreviewDialog {
     Q_OBJECT
 public:
-    // `showError` is told when an export fails.
-    ReportPreview(const QString& html, std::function<void(const QString&)> showError,
-                  QWidget* parent);
+    // `dialogs` asks where an export goes; `showError` is told when it fails.
+    ReportPreview(const QString& html, view::Dialogs& dialogs,
+                  std::function<void(const QString&)> showError, QWidget* parent);
     ~ReportPreview() override;
 
     const QTextDocument& document() const { return *document_; }
@@ -40,7 +38,11 @@ public:
     void exportTextAsked();
 
 private:
+    // Asks for the file of an export (empty: cancelled).
+    QString askExportPath(const QString& caption, const QString& filter, const QString& suffix);
+
     std::unique_ptr<QTextDocument> document_;
+    view::Dialogs& dialogs_;
     std::function<void(const QString&)> showError_;
 };
 
