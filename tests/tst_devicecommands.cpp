@@ -234,7 +234,7 @@ private slots:
         w.form.LoadConfigFrame(*frame);
 
         QCOMPARE(describe(p.readSettings()), describe(defaults));
-        QCOMPARE(config::ActiveRange.fullScale, 5000);
+        QCOMPARE(p.activeRange.fullScale, 5000);
         // The handlers that the load runs refresh the pages in between.
         QStringList pointLines = w.logLines();
         QVERIFY(pointLines.removeAll(QStringLiteral("UpdateDaten aufruf")) > 0);
@@ -333,7 +333,7 @@ private slots:
 
         const bool rangeKept = byte == 7;
         QCOMPARE(p.CB_Messbereich->currentIndex(), rangeKept ? 9 : 10);
-        QCOMPARE(config::ActiveRange.fullScale, rangeKept ? 200 : 100);
+        QCOMPARE(p.activeRange.fullScale, rangeKept ? 200 : 100);
         QCOMPARE(p.cellConstantSelection(), byte == 6 ? 0 : 1);
         QCOMPARE(p.CB_relais_funktion->currentIndex(), byte == 42 ? 0 : 1);
         QCOMPARE(p.CB_AnalogOut->currentIndex(), byte == 53 ? 0 : 1);
@@ -595,7 +595,7 @@ private slots:
         const int positions[] = {43, 47, 32, 36};
         const std::optional<protocol::HidReport> first = w.form.buildConfigFrame();
         QVERIFY(first);
-        const double perUnit = config::ActiveRange.nanoSiemensPerUnit / 100.0
+        const double perUnit = p.activeRange.nanoSiemensPerUnit / 100.0
                                * protocol::cellFactor(p.cellConstantSelection());
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(edits[i]->value(), shown[i]);

@@ -35,7 +35,6 @@ class TestRanges : public QObject {
     Q_OBJECT
 
 private slots:
-    void activeRangeStartsEmpty();
     void table_data();
     void table();
     void outsideTheTable();
@@ -47,14 +46,6 @@ private slots:
     void cellConstantRule_data();
     void cellConstantRule();
 };
-
-void TestRanges::activeRangeStartsEmpty()
-{
-    QCOMPARE(config::ActiveRange.fullScale, 0);
-    QCOMPARE(config::ActiveRange.nanoSiemensPerUnit, 0);
-    QVERIFY(config::ActiveRange.unit.isEmpty());
-    QCOMPARE(config::ActiveRange.step, 0.0);
-}
 
 void TestRanges::table_data()
 {

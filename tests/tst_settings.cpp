@@ -139,7 +139,7 @@ private slots:
     }
 
     // Every range from a coloured state (a "µS" range of rule E, which has selected
-    // "ZK 001"): ActiveRange, buttons, labels and the limits of all eight edits.
+    // "ZK 001"): the pages' range, buttons, labels and the limits of all eight edits.
     void measuringRange()
     {
         QFETCH(int, index);
@@ -162,11 +162,11 @@ private slots:
         p.CB_Messbereich->setCurrentIndex(index);
 
         QCOMPARE(p.CB_Messbereich->currentText(), caption);
-        QCOMPARE(config::ActiveRange.fullScale, fullScale);
-        QCOMPARE(config::ActiveRange.decimals, decimals);
-        QCOMPARE(config::ActiveRange.nanoSiemensPerUnit, nanoSiemensPerUnit);
-        QCOMPARE(config::ActiveRange.unit, unit);
-        QCOMPARE(config::ActiveRange.step, upperMin / 2);
+        QCOMPARE(p.activeRange.fullScale, fullScale);
+        QCOMPARE(p.activeRange.decimals, decimals);
+        QCOMPARE(p.activeRange.nanoSiemensPerUnit, nanoSiemensPerUnit);
+        QCOMPARE(p.activeRange.unit, unit);
+        QCOMPARE(p.activeRange.step, upperMin / 2);
 
         QCOMPARE(enabledMask(p), enabled);
         QCOMPARE(colourMask(p), colours);
@@ -269,16 +269,16 @@ private slots:
         Window w;
         SettingsPages& p = w.pages;
         p.CB_Messbereich->setCurrentIndex(range);
-        const int decimals = config::ActiveRange.decimals;
-        const double fullScale = config::ActiveRange.fullScale;
-        const double span = 2 * config::ActiveRange.step;
+        const int decimals = p.activeRange.decimals;
+        const double fullScale = p.activeRange.fullScale;
+        const double span = 2 * p.activeRange.step;
         p.CB_relias_quelle->setCurrentIndex(1);
 
         QCOMPARE(p.eLabel7->text(), QStringLiteral("°C"));
         QCOMPARE(p.eLabel8->text(), QStringLiteral("°C"));
         QCOMPARE(p.LabelKanal1Scale->text(),
                  QStringLiteral("0 bis 100°C entsprechen 0 bis 100Hz"));
-        QCOMPARE(p.eLabel1->text(), config::ActiveRange.unit);
+        QCOMPARE(p.eLabel1->text(), p.activeRange.unit);
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lower);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upper);
         verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
@@ -290,28 +290,28 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_piezo_max->maximum(), fullScale);
 
         p.CB_relias_quelle->setCurrentIndex(0);
-        QCOMPARE(p.eLabel7->text(), config::ActiveRange.unit);
+        QCOMPARE(p.eLabel7->text(), p.activeRange.unit);
         verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, fullScale);
         verifyLimits(p.FloatSpinEdit_relais_max, decimals, span, fullScale);
     }
 
-    // With no range selected, ActiveRange and the limits stay as they were and every cell
+    // With no range selected, the pages' range and the limits stay as they were and every cell
     // constant may be chosen.
     void noRangeSelected()
     {
         Window w;
         SettingsPages& p = w.pages;
         p.CB_Messbereich->setCurrentIndex(11);  // "50µS": "ZK 1" disabled, ZK 001 selected
-        const config::TActiveRange before = config::ActiveRange;
+        const config::TActiveRange before = p.activeRange;
         const double redMax = p.FloatSpinEdit_r_max->maximum();
         QCOMPARE(enabledMask(p), QStringLiteral("011"));
 
         p.CB_Messbereich->setCurrentIndex(-1);
 
-        QCOMPARE(config::ActiveRange.fullScale, before.fullScale);
-        QCOMPARE(config::ActiveRange.decimals, before.decimals);
-        QCOMPARE(config::ActiveRange.nanoSiemensPerUnit, before.nanoSiemensPerUnit);
-        QCOMPARE(config::ActiveRange.unit, before.unit);
+        QCOMPARE(p.activeRange.fullScale, before.fullScale);
+        QCOMPARE(p.activeRange.decimals, before.decimals);
+        QCOMPARE(p.activeRange.nanoSiemensPerUnit, before.nanoSiemensPerUnit);
+        QCOMPARE(p.activeRange.unit, before.unit);
         QCOMPARE(enabledMask(p), QStringLiteral("111"));
         QCOMPARE(colourMask(p), QStringLiteral("..."));
         QCOMPARE(p.cellConstantSelection(), 2);

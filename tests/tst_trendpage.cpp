@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(lines.first(), view::csvHeader());
         QDateTime previous;
         int row = 0;
-        const int perUnit = config::ActiveRange.nanoSiemensPerUnit;
+        const int perUnit = bench.form().settingsPages().activeRange.nanoSiemensPerUnit;
         for (int i = 0; i < bench.page->history().size(); ++i) {
             const view::TrendPoint& p = bench.page->history().at(i);
             if (p.isGap())
@@ -224,8 +224,8 @@ private slots:
             QVERIFY2(drawn.contains(band), qPrintable(QString::number(band.first)));
         // The left axis is the range, in its unit.
         const view::ChartRange& left = bench.chart()->range(view::ChartAxis::Left);
-        QCOMPARE(left.title, config::ActiveRange.unit);
-        QCOMPARE(left.max, double(config::ActiveRange.fullScale));
+        QCOMPARE(left.title, bench.form().settingsPages().activeRange.unit);
+        QCOMPARE(left.max, double(bench.form().settingsPages().activeRange.fullScale));
     }
 
     // The operator leaves "Verlauf" for "LEDs", types a new upper green point and comes
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !bench.page->LabelVerlaufWert->text().isEmpty(); }, 2000));
         const QString text = bench.page->LabelVerlaufWert->text();
         QVERIFY2(text.startsWith(QDateTime::fromMSecsSinceEpoch(point.msecs).toString("HH:mm:")), qPrintable(text));
-        QVERIFY2(text.contains(config::ActiveRange.unit) && text.endsWith(QStringLiteral(" °C")), qPrintable(text));
+        QVERIFY2(text.contains(bench.form().settingsPages().activeRange.unit) && text.endsWith(QStringLiteral(" °C")), qPrintable(text));
     }
 
     void recordingThatCannotStartSaysWhy()

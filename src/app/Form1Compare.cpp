@@ -66,7 +66,7 @@ bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile,
                             const QString& fileName)
 {
     const protocol::FrameBuild shown =
-        protocol::BuildConfigFrame(ui_.pages->readSettings(), config::ActiveRange);
+        protocol::BuildConfigFrame(ui_.pages->readSettings(), ui_.pages->activeRange);
     if (!shown.report) {
         showError(config::invalidFieldProblem(shown.invalidField));
         return false;

@@ -350,7 +350,7 @@ void TForm1::DrawScales()
 {
     ui_.scaleGraphs->DrawScales();
     // The trend shades the same switch points behind its curves.
-    ui_.trendPage->setBands(ui_.pages->readSettings(), config::ActiveRange);
+    ui_.trendPage->setBands(ui_.pages->readSettings(), ui_.pages->activeRange);
 }
 
 void TForm1::Panel_LFPaint()
@@ -573,7 +573,7 @@ void TForm1::BtnSchreibenClick()
     // A setting the frame cannot carry is refused before anything changes: polling keeps
     // running and the log keeps its lines.
     const protocol::FrameBuild frame =
-        protocol::BuildConfigFrame(ui_.pages->readSettings(), config::ActiveRange);
+        protocol::BuildConfigFrame(ui_.pages->readSettings(), ui_.pages->activeRange);
     if (!frame.report) {
         showError(config::invalidFieldMessage(frame.invalidField));
         return;
@@ -618,7 +618,7 @@ void TForm1::finishTransfer()
 std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidField)
 {
     const protocol::FrameBuild& frame =
-        referenceFrames_.build(ui_.pages->readSettings(), config::ActiveRange);
+        referenceFrames_.build(ui_.pages->readSettings(), ui_.pages->activeRange);
     for (const QString& line : frame.logLines)
         logLine(line);
     if (invalidField)

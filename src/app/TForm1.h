@@ -91,7 +91,7 @@ public:
     config::SettingsPages& settingsPages() { return *ui_.pages; }
     view::ScaleGraphs& scaleGraphs() { return *ui_.scaleGraphs; }
     config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
-    // Brings ActiveRange, the cell constants, the unit and scale labels and the limits of
+    // Brings the pages' range, the cell constants, the unit and scale labels and the limits of
     // the switch-point edits in line with the selected measuring range.
     void ApplyMeasuringRange() override;
     // Loads a configuration answer that has passed its checks into the settings controls.

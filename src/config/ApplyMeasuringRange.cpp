@@ -55,8 +55,8 @@ void showRelayScaleLabels(SettingsPages& pages)
     } else {
         pages.LabelKanal1Scale->setText(msg::rs(msg::rsprf1) + pages.CB_Messbereich->currentText()
                                         + msg::rs(msg::rsprf2));
-        pages.eLabel7->setText(ActiveRange.unit);
-        pages.eLabel8->setText(ActiveRange.unit);
+        pages.eLabel7->setText(pages.activeRange.unit);
+        pages.eLabel8->setText(pages.activeRange.unit);
     }
 }
 
@@ -71,7 +71,7 @@ void showAnalogScaleLabel(SettingsPages& pages)
 void applyRelayLimits(SettingsPages& pages)
 {
     const std::array<EditLimits, 8> limits =
-        switchPointLimits(ActiveRange, relayFollowsTemperature(pages));
+        switchPointLimits(pages.activeRange, relayFollowsTemperature(pages));
     pages.FloatSpinEdit_relais_min->setDecimals(limits[RelayMin].decimals);
     pages.FloatSpinEdit_relais_max->setDecimals(limits[RelayMax].decimals);
     applyLimits(pages.FloatSpinEdit_relais_min, limits[RelayMin]);
@@ -88,7 +88,7 @@ void applyMeasuringRange(SettingsPages& pages)
 
     const int index = pages.CB_Messbereich->currentIndex();
     if (index >= 0 && index < kRangeCount) {
-        ActiveRange = activeRangeFor(index);
+        pages.activeRange = activeRangeFor(index);
         const CellRuleOutcome outcome = applyCellConstantRule(
             measuringRanges()[static_cast<size_t>(index)].rule, pages.cellConstantSelection());
         for (size_t i = 0; i < cellButtons.size(); ++i) {
@@ -104,12 +104,12 @@ void applyMeasuringRange(SettingsPages& pages)
 
     for (QLabel* unit : {pages.eLabel1, pages.eLabel2, pages.eLabel3, pages.eLabel4,
                          pages.eLabel5, pages.eLabel6})
-        unit->setText(ActiveRange.unit);
+        unit->setText(pages.activeRange.unit);
 
-    ActiveRange.step = stepForDecimals(ActiveRange.decimals);
+    pages.activeRange.step = stepForDecimals(pages.activeRange.decimals);
 
     const std::array<EditLimits, 8> limits =
-        switchPointLimits(ActiveRange, relayFollowsTemperature(pages));
+        switchPointLimits(pages.activeRange, relayFollowsTemperature(pages));
     const std::array<FloatSpinEdit*, 8> edits = pages.switchPointEdits();
     // Every edit takes its decimals before any limit moves a value: a clamped value runs
     // its handlers, whose pushes and relay rules set values on the other edits, and those

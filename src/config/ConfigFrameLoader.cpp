@@ -50,7 +50,7 @@ void loadConfigFrame(SettingsPages& pages, const protocol::HidReport& answer,
     // the frame carries them in.
     const auto fromDevice = [&pages](qint32 n, bool wholeUnits = false) {
         const auto convert = wholeUnits ? protocol::FromDeviceWholeValue : protocol::FromDeviceValue;
-        return convert(n, ActiveRange.nanoSiemensPerUnit,
+        return convert(n, pages.activeRange.nanoSiemensPerUnit,
                        protocol::cellFactor(pages.cellConstantSelection()));
     };
     const auto logValue = [&log](const char* text, qint32 n) {

@@ -219,7 +219,7 @@ SettingsBehaviour::SwitchPair SettingsBehaviour::pair(int index) const
 void SettingsBehaviour::lowerChanged(const SwitchPair& pair)
 {
     host_.SettingsChanged();
-    const double span = 2 * ActiveRange.step;
+    const double span = 2 * pages_.activeRange.step;
     if (const auto upper = raisedUpper(pair.lower->settingValue(), pair.upper->settingValue(), span))
         pair.upper->loadValue(*upper);
     host_.UpdatePanel(QString::fromLatin1(pair.lowerTag));
@@ -228,7 +228,7 @@ void SettingsBehaviour::lowerChanged(const SwitchPair& pair)
 void SettingsBehaviour::upperChanged(const SwitchPair& pair)
 {
     host_.SettingsChanged();
-    const double span = 2 * ActiveRange.step;
+    const double span = 2 * pages_.activeRange.step;
     if (const auto lower = loweredLower(pair.lower->settingValue(), pair.upper->settingValue(), span))
         pair.lower->loadValue(*lower);
     host_.UpdatePanel(QString::fromLatin1(pair.upperTag));
@@ -398,7 +398,7 @@ void SettingsBehaviour::UpdateDaten()
     const bool temperature = p.CB_relias_quelle->currentIndex() == kTemperatureSource;
     showRelayScaleLabels(p);
     if (const auto clamped =
-            clampedRelayUpper(temperature, upper->settingValue(), ActiveRange.fullScale))
+            clampedRelayUpper(temperature, upper->settingValue(), pages_.activeRange.fullScale))
         upper->loadValue(*clamped);
     if (const auto below = relayLowerBelowUpper(lower->settingValue(), upper->settingValue()))
         lower->loadValue(*below);
@@ -411,7 +411,7 @@ void SettingsBehaviour::UpdateDaten()
         // Pulses follow the whole source; there is nothing to invert or to delay.
         p.CB_Relais_Invert->setChecked(false);
         lower->loadValue(0);
-        upper->loadValue(pulseRelayUpper(temperature, ActiveRange.fullScale));
+        upper->loadValue(pulseRelayUpper(temperature, pages_.activeRange.fullScale));
         p.edit_relais_verz_ein->setText(QStringLiteral("0"));
         p.edit_relais_verz_aus->setText(QStringLiteral("0"));
         showSwitchPointControls(false);

@@ -9,6 +9,7 @@
 // files) bring range rules and device answers onto the controls.
 
 #include "device/DeviceSettings.h"
+#include "device/MeasuringRange.h"
 
 #include <QString>
 
@@ -36,6 +37,11 @@ public:
                   QWidget* analogausgang);
 
     DeviceSettings readSettings() const;
+
+    // The measuring range the pages were last brought into line with (applyMeasuringRange):
+    // empty before the first, kept while the range list has no item selected. Frames,
+    // graphs, the report and the trend read it with the settings.
+    TActiveRange activeRange;
 
     // The cell constant as a number: 0, 1, 2 for "ZK 1", "ZK 01", "ZK 001"; when more than
     // one is checked the last wins, when none is checked -1.

@@ -2,7 +2,6 @@
 
 namespace config {
 
-TActiveRange ActiveRange;
 
 const std::array<MeasuringRange, kRangeCount>& measuringRanges()
 {

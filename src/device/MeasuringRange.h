@@ -1,8 +1,8 @@
 #pragma once
-// The 20 measuring ranges, the copy of the selected one that the rest of the program
-// reads (ActiveRange), and the pure rules that follow from a range: the allowed cell
-// constants and the limits of the switch-point edits. The main window's
-// ApplyMeasuringRange puts these onto the controls; it alone writes ActiveRange.
+// The 20 measuring ranges, the selected one as the rest of the program reads it
+// (TActiveRange), and the pure rules that follow from a range: the allowed cell constants
+// and the limits of the switch-point edits. The settings pages and the settings model each
+// hold the range they were last brought into line with.
 
 #include <QString>
 
@@ -37,13 +37,10 @@ struct TActiveRange {
     bool operator==(const TActiveRange&) const = default;
 };
 
-// The selected range for everybody; empty until the first ApplyMeasuringRange.
-extern TActiveRange ActiveRange;
-
 // 5 for no decimals, 0.5 for one, 0.05 for anything else.
 double stepForDecimals(int decimals);
 
-// The ActiveRange that row `index` gives; an empty one for an index outside the table.
+// The range that row `index` gives; an empty one for an index outside the table.
 TActiveRange activeRangeFor(int index);
 
 // ---- cell constants ----

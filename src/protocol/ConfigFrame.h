@@ -70,7 +70,7 @@ struct FrameBuild {
     QString invalidField;             // the control that stopped the build
 };
 
-// Encodes `settings` with the range `range` (normally ActiveRange). Fails, with nothing
+// Encodes `settings` with the range `range` (the one the settings were brought into line with). Fails, with nothing
 // logged, when a delay text is not a whole number 0..255 (digits, blanks around allowed) or
 // the range index names no range.
 FrameBuild BuildConfigFrame(const config::DeviceSettings& settings,

@@ -17,8 +17,8 @@ ReportInputs inputsFrom(const config::SettingsPages& p, const QString& currentCo
     ReportInputs in;
     in.currentConfigFile = currentConfigFile;
     in.programVersion = GetProgramVersion();
-    in.unit = config::ActiveRange.unit;
-    in.fullScale = config::ActiveRange.fullScale;
+    in.unit = p.activeRange.unit;
+    in.fullScale = p.activeRange.fullScale;
     in.cellConstant = p.RB_ZK_001->isChecked() ? 2 : p.RB_ZK_01->isChecked() ? 1 : 0;
     in.zkTrim = p.FSE_ZK->settingValue();
     in.natural = p.RB_TK_NAT->isChecked();

@@ -276,7 +276,7 @@ GraphInputs ScaleGraphs::inputs() const
     in.lfWidth = Panel_LF->width();
     in.lfHeight = Panel_LF->height();
     in.temperatureWidth = Panel_Temperatur->width();
-    in.range = config::ActiveRange;
+    in.range = pages_.activeRange;
     in.settings = pages_.readSettings();
     in.defaults = Panel1->canvasDefaults();
     in.panelBackground = rgbOf(Panel_LF->palette().color(QPalette::Window));

@@ -92,7 +92,7 @@ public:
     ScalePanel* Panel_Temperatur = nullptr;
     ScalePanel* Panel1 = nullptr;  // never shown, never painted
 
-    // Both graphs from the settings shown and ActiveRange.
+    // Both graphs from the settings shown and their range.
     void DrawScales();
     // Both graphs afresh with the needles and value texts of `live`.
     void DrawLiveMarkers(const LiveMarker& live);
