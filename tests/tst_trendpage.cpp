@@ -39,8 +39,9 @@ struct Bench : SimulatedWindows {
     {
         page = form().findChild<TrendPage*>("TabSheetVerlauf");
         page->clock = [this] { return now; };
-        page->chooseRecordingFile = [this] { return recordingFile; };
-        page->choosePictureFile = [this] { return pictureFile; };
+        dialogs.choose = [this](const ScriptedDialogs::FileAsked& asked) {
+            return asked.suffix == QStringLiteral("csv") ? recordingFile : pictureFile;
+        };
     }
 
     bool showVerlauf()

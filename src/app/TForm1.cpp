@@ -109,7 +109,7 @@ void TForm1::buildHelpers()
         {this, &dialogs_, EasyHID1, [this](const QString& line) { logLine(line); },
          [this](const QString& text) { showError(text); }},
         this);
-    ui_.trendPage->reportError = [this](const QString& text) { showError(text); };
+    ui_.trendPage->setDialogs(dialogs_);
     behaviour_ = named(new config::SettingsBehaviour(*ui_.pages, *this, this), "SettingsBehaviour");
     GetTimer = named(new QTimer(this), "GetTimer");
     GetTimer->setInterval(1000);

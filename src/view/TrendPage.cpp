@@ -3,7 +3,7 @@
 #include "files/FileNames.h"
 #include "text/MessageCatalogue.h"
 #include "text/NumberFormat.h"
-#include "view/FileDialogs.h"
+#include "view/Dialogs.h"
 #include "view/GraphGeometry.h"
 #include "view/NamedWidgets.h"
 
@@ -45,7 +45,7 @@ QList<int> TrendPage::spans()
     return {5 * 60, 3600, 8 * 3600, 24 * 3600};
 }
 
-TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
+TrendPage::TrendPage(QWidget* parent) : QWidget(parent), dialogs_(&view::toolkitDialogs())
 {
     ChartVerlauf = ui::named(new view::TrendChart(this), "ChartVerlauf");
     ChartVerlauf->setMinimumHeight(200);
@@ -71,13 +71,6 @@ TrendPage::TrendPage(QWidget* parent) : QWidget(parent)
     row->addWidget(LabelVerlaufWert);
     column->addLayout(row);
     column->addWidget(ChartVerlauf, 1);
-
-    chooseRecordingFile = [this] {
-        return view::askSavePath(this, QString(), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
-    };
-    choosePictureFile = [this] {
-        return view::askSavePath(this, QString(), QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
-    };
 
     // A wider plot takes more columns; the same width again is no news.
     connect(ChartVerlauf, &view::TrendChart::plotWidthChanged, this, [this](int width) {
@@ -105,8 +98,7 @@ void TrendPage::addMeasurement(const QDateTime& time, const protocol::LiveValues
             msg::rs(msg::rsaufzeichnungfehler)
                 .arg(recordingPath_, msg::systemReason(recorder_->error()));
         stopRecording();
-        if (reportError)
-            reportError(message);
+        tell(message);
     }
     redrawIfShown();
 }
@@ -243,15 +235,14 @@ void TrendPage::showPointNear(qint64 msecs)
 
 void TrendPage::startRecording()
 {
-    const QString chosen = chooseRecordingFile ? chooseRecordingFile() : QString();
+    const QString chosen = askFile(QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
     if (chosen.isEmpty())
         return;
     const QString path = files::withExtension(chosen, QStringLiteral(".csv"));
     QString error;
     recorder_ = view::CsvRecorder::create(path, &error);
     if (!recorder_) {
-        if (reportError)
-            reportError(msg::rs(msg::rsaufzeichnungfehler).arg(path, msg::systemReason(error)));
+        tell(msg::rs(msg::rsaufzeichnungfehler).arg(path, msg::systemReason(error)));
         return;
     }
     recordingPath_ = path;
@@ -270,10 +261,20 @@ void TrendPage::stopRecording()
 
 void TrendPage::savePicture()
 {
-    const QString chosen = choosePictureFile ? choosePictureFile() : QString();
+    const QString chosen = askFile(QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
     if (chosen.isEmpty())
         return;
     const QString path = files::withExtension(chosen, QStringLiteral(".png"));
-    if (!ChartVerlauf->grab().save(path, "PNG") && reportError)
-        reportError(msg::rs(msg::rsbildfehler) + path);
+    if (!ChartVerlauf->grab().save(path, "PNG"))
+        tell(msg::rs(msg::rsbildfehler) + path);
+}
+
+QString TrendPage::askFile(const QString& filter, const QString& suffix)
+{
+    return dialogs_->savePath(this, QString(), filter, suffix, QString(), view::Replacing::Ask);
+}
+
+void TrendPage::tell(const QString& text)
+{
+    dialogs_->warn(this, text);
 }

@@ -27,6 +27,7 @@ class QLabel;
 class QPushButton;
 
 namespace view {
+class Dialogs;
 class TrendChart;
 }
 
@@ -55,11 +56,9 @@ public:
     // In UTC: taking it costs no look at the time zone every second, and a recording
     // writes it as local time with its offset anyway.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
-    // Where the file names come from; by default a file dialog. Empty means cancelled.
-    std::function<QString()> chooseRecordingFile;
-    std::function<QString()> choosePictureFile;
-    // Where the operator is told why a recording or picture failed.
-    std::function<void(const QString&)> reportError;
+    // The dialogs that ask for the files of a recording and a picture and tell why one
+    // failed; the toolkit's until the window hands in its own. Must outlive the page.
+    void setDialogs(view::Dialogs& dialogs) { dialogs_ = &dialogs; }
 
     view::TrendChart* ChartVerlauf;
     QComboBox* CB_Zeitraum;        // 5 min, 1 h, 8 h, 24 h
@@ -81,7 +80,11 @@ private:
     void savePicture();
     void showPointNear(qint64 msecs);
     void showBands();
+    // A file to write, with `suffix` added to a name typed without one; empty: cancelled.
+    QString askFile(const QString& filter, const QString& suffix);
+    void tell(const QString& text);
 
+    view::Dialogs* dialogs_;
     view::TrendRing ring_;
     view::TrendDecimation conductivityTrend_{&view::TrendPoint::conductivity};
     view::TrendDecimation temperatureTrend_{&view::TrendPoint::temperature};
