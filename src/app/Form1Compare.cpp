@@ -34,7 +34,7 @@ void TForm1::Mitdateivergleichen1Click()
     if (!values)
         return;
     const config::DeviceSettings settings =
-        config::settingsOfFile(*values, ui_.pages->readSettings());
+        config::settingsOfFile(*values, heldSettings().settings());
     const protocol::FrameBuild file =
         protocol::BuildConfigFrame(settings, config::activeRangeFor(settings.CB_Messbereich));
     if (!file.report) {
@@ -66,7 +66,7 @@ bool TForm1::showComparison(const protocol::HidReport& other, bool fromFile,
                             const QString& fileName)
 {
     const protocol::FrameBuild shown =
-        protocol::BuildConfigFrame(ui_.pages->readSettings(), ui_.pages->activeRange);
+        protocol::BuildConfigFrame(heldSettings().settings(), heldSettings().range());
     if (!shown.report) {
         showError(config::invalidFieldProblem(shown.invalidField));
         return false;

@@ -45,7 +45,7 @@ void TForm1::BtnSchreibenClick()
     // A setting the frame cannot carry is refused before anything changes: polling keeps
     // running and the log keeps its lines.
     const protocol::FrameBuild frame =
-        protocol::BuildConfigFrame(ui_.pages->readSettings(), ui_.pages->activeRange);
+        protocol::BuildConfigFrame(heldSettings().settings(), heldSettings().range());
     if (!frame.report) {
         showError(config::invalidFieldMessage(frame.invalidField));
         return;
@@ -90,7 +90,7 @@ void TForm1::finishTransfer()
 std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidField)
 {
     const protocol::FrameBuild& frame =
-        referenceFrames_.build(ui_.pages->readSettings(), ui_.pages->activeRange);
+        referenceFrames_.build(heldSettings().settings(), heldSettings().range());
     for (const QString& line : frame.logLines)
         logLine(line);
     if (invalidField)

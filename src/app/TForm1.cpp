@@ -348,7 +348,7 @@ void TForm1::DrawScales()
 {
     ui_.scaleGraphs->DrawScales();
     // The trend shades the same switch points behind its curves.
-    ui_.trendPage->setBands(ui_.pages->readSettings(), ui_.pages->activeRange);
+    ui_.trendPage->setBands(heldSettings().settings(), heldSettings().range());
 }
 
 void TForm1::Panel_LFPaint()
@@ -543,6 +543,11 @@ void TForm1::BtnMesswert2Click() { sendCommand(protocol::backToMeasuredValueRequ
 void TForm1::BtnSetFrqClick()
 {
     sendCommand(protocol::frequencyTestRequest(ui_.pages->SpinEditFreq1->value()));
+}
+
+const config::SettingsSource& TForm1::heldSettings() const
+{
+    return *ui_.pages;
 }
 
 void TForm1::logLine(const QString& line)

@@ -39,6 +39,7 @@ struct Message;
 namespace config {
 class ConfigFileActions;
 class SettingsPages;
+class SettingsSource;
 }
 namespace view {
 class Dialogs;
@@ -89,6 +90,9 @@ public:
 
     // The controls of the five settings pages, and how they react to changes.
     config::SettingsPages& settingsPages() { return *ui_.pages; }
+    // The settings as the window holds them, for whatever reads them (frames, graphs,
+    // bands, comparisons).
+    const config::SettingsSource& heldSettings() const;
     view::ScaleGraphs& scaleGraphs() { return *ui_.scaleGraphs; }
     config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
     // Brings the pages' range, the cell constants, the unit and scale labels and the limits of

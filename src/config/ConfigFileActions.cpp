@@ -102,7 +102,7 @@ bool ConfigFileActions::saveAs(const QString& fileName)
     w_.updatePanel(QStringLiteral("SaveAs"));
     const QString target = absoluteFileName(withConfigFileExtension(fileName));
 
-    FileValuesBuild build = fileValuesOf(w_.pages->readSettings(), GetProgramVersion());
+    FileValuesBuild build = fileValuesOf(w_.pages->settings(), GetProgramVersion());
     if (!build.values) {
         w_.message(invalidDelayMessage(build.invalidField));
         return false;

@@ -15,6 +15,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/SettingsRules.h"
+#include "config/SettingsSource.h"
 #include "config/SpinEditValue.h"
 #include "device/DeviceSettings.h"
 #include "device/MeasuringRange.h"
@@ -28,7 +29,7 @@
 
 namespace config {
 
-class SettingsModel {
+class SettingsModel : public SettingsSource {
 public:
     // The pages as the window shows them after start-up: the form defaults with the
     // default range applied.
@@ -99,7 +100,8 @@ public:
     // (updateDaten).
     void updatePanel(const QString& tag);
 
-    DeviceSettings settings() const;
+    DeviceSettings settings() const override;
+    TActiveRange range() const override { return range_; }
 
     // What "Speichern" writes: the refresh first, then the settings as file values, each
     // radio pair as its two buttons show it. Empty when a delay is no whole number.

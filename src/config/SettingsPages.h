@@ -8,6 +8,7 @@
 // signals to its handlers, and applyMeasuringRange() / loadConfigFrame() (their own
 // files) bring range rules and device answers onto the controls.
 
+#include "config/SettingsSource.h"
 #include "device/DeviceSettings.h"
 #include "device/MeasuringRange.h"
 
@@ -29,7 +30,7 @@ namespace config {
 
 class FloatSpinEdit;
 
-class SettingsPages {
+class SettingsPages : public SettingsSource {
 public:
     // Builds the controls onto the existing pages (TabSheet1 .. TabSheet5). The first
     // page keeps what it already holds below the new controls.
@@ -37,6 +38,8 @@ public:
                   QWidget* analogausgang);
 
     DeviceSettings readSettings() const;
+    DeviceSettings settings() const override { return readSettings(); }
+    TActiveRange range() const override { return activeRange; }
 
     // The measuring range the pages were last brought into line with (applyMeasuringRange):
     // empty before the first, kept while the range list has no item selected. Frames,

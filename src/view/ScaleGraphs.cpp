@@ -1,6 +1,6 @@
 #include "view/ScaleGraphs.h"
 
-#include "config/SettingsPages.h"
+#include "config/SettingsSource.h"
 #include "device/MeasuringRange.h"
 #include "view/NamedWidgets.h"
 
@@ -247,8 +247,8 @@ void ScalePanel::paintEvent(QPaintEvent* /*event*/)
 // --- ScaleGraphs --------------------------------------------------------------------
 
 ScaleGraphs::ScaleGraphs(QTabWidget* pageControl2, QWidget* referenceHome,
-                         const config::SettingsPages& pages)
-    : pageControl2_(pageControl2), pages_(pages)
+                         const config::SettingsSource& settings)
+    : pageControl2_(pageControl2), settings_(settings)
 {
     Panel_LF = new ScalePanel("Panel_LF", pageControl2);
     pageControl2->addTab(Panel_LF, QStringLiteral("Leitwert"));
@@ -276,8 +276,8 @@ GraphInputs ScaleGraphs::inputs() const
     in.lfWidth = Panel_LF->width();
     in.lfHeight = Panel_LF->height();
     in.temperatureWidth = Panel_Temperatur->width();
-    in.range = pages_.activeRange;
-    in.settings = pages_.readSettings();
+    in.range = settings_.range();
+    in.settings = settings_.settings();
     in.defaults = Panel1->canvasDefaults();
     in.panelBackground = rgbOf(Panel_LF->palette().color(QPalette::Window));
     // Both panels write in Panel_LF's font.

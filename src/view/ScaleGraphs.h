@@ -25,7 +25,7 @@ class QFont;
 class QTabWidget;
 
 namespace config {
-class SettingsPages;
+class SettingsSource;
 }
 
 namespace view {
@@ -84,9 +84,9 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font);
 class ScaleGraphs {
 public:
     // Adds the pages "Leitwert" and "Temperatur" to pageControl2 and hides Panel1 on
-    // referenceHome. The graphs read their settings from `pages`, which must outlive this.
+    // referenceHome. The graphs read their settings from `settings`, which must outlive this.
     ScaleGraphs(QTabWidget* pageControl2, QWidget* referenceHome,
-                const config::SettingsPages& pages);
+                const config::SettingsSource& settings);
 
     ScalePanel* Panel_LF = nullptr;
     ScalePanel* Panel_Temperatur = nullptr;
@@ -113,7 +113,7 @@ private:
 
     mutable TextWidths widths_;
     QTabWidget* pageControl2_;
-    const config::SettingsPages& pages_;
+    const config::SettingsSource& settings_;
 };
 
 }  // namespace view
