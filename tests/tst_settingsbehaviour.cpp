@@ -728,9 +728,15 @@ private slots:
             both.modelRefreshes.clear();
             both.run(step);
             const QString at = QStringLiteral(" after \"%1\"").arg(step);
-            QVERIFY2(describe(both.model.settings()) == describe(w.pages.readSettings()),
-                     qPrintable("model " + describe(both.model.settings()) + "\npages "
-                                + describe(w.pages.readSettings()) + at));
+            // What the readers get, asked as they ask.
+            const config::SettingsSource& fromModel = both.model;
+            const config::SettingsSource& fromPages = w.pages;
+            QVERIFY2(describe(fromModel.settings()) == describe(fromPages.settings()),
+                     qPrintable("model " + describe(fromModel.settings()) + "\npages "
+                                + describe(fromPages.settings()) + at));
+            QVERIFY2(fromModel.range() == fromPages.range(),
+                     qPrintable("model " + fromModel.range().unit + ", pages "
+                                + fromPages.range().unit + at));
             const std::array<config::FloatSpinEdit*, 8> edits = w.pages.switchPointEdits();
             for (size_t i = 0; i < edits.size(); ++i) {
                 const config::EditLimits limits = both.model.pointLimits(config::SwitchPointEdit(i));
