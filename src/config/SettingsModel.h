@@ -15,10 +15,10 @@
 
 #include "config/ConfigFile.h"
 #include "config/SettingsRules.h"
-#include "config/SettingsSource.h"
 #include "config/SpinEditValue.h"
 #include "device/DeviceSettings.h"
 #include "device/MeasuringRange.h"
+#include "device/SettingsSource.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
 

@@ -8,9 +8,9 @@
 // signals to its handlers, and applyMeasuringRange() / loadConfigFrame() (their own
 // files) bring range rules and device answers onto the controls.
 
-#include "config/SettingsSource.h"
 #include "device/DeviceSettings.h"
 #include "device/MeasuringRange.h"
+#include "device/SettingsSource.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "view/ScaleGraphs.h"
 
-#include "config/SettingsSource.h"
+#include "device/SettingsSource.h"
 #include "device/MeasuringRange.h"
 #include "view/NamedWidgets.h"
 
