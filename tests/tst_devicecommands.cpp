@@ -197,7 +197,7 @@ private slots:
     {
         Window w;
         SettingsPages& p = w.pages;
-        const config::DeviceSettings defaults = p.readSettings();
+        const config::DeviceSettings defaults = p.settings();
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
         QVERIFY(frame);
 
@@ -228,12 +228,12 @@ private slots:
         p.edit_relais_verz_aus->setText(QStringLiteral("12"));
         p.CB_analog_quelle->setCurrentIndex(0);
         p.CB_AnalogOut->setCurrentIndex(1);
-        QVERIFY(describe(p.readSettings()) != describe(defaults));
+        QVERIFY(describe(p.settings()) != describe(defaults));
 
         w.child<LogView>("Memo_Log")->clear();
         w.form.LoadConfigFrame(*frame);
 
-        QCOMPARE(describe(p.readSettings()), describe(defaults));
+        QCOMPARE(describe(p.settings()), describe(defaults));
         QCOMPARE(p.activeRange.fullScale, 5000);
         // The handlers that the load runs refresh the pages in between.
         QStringList pointLines = w.logLines();
@@ -277,7 +277,7 @@ private slots:
         p.edit_relais_verz_aus->setText(QStringLiteral("17"));
         p.CB_analog_quelle->setCurrentIndex(0);
         p.CB_AnalogOut->setCurrentIndex(1);
-        const config::DeviceSettings sent = p.readSettings();
+        const config::DeviceSettings sent = p.settings();
         QCOMPARE(sent.cellConstant, 2);
         QCOMPARE(sent.FloatSpinEdit_relais_max, 80.0);
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
@@ -288,7 +288,7 @@ private slots:
         p.CB_analog_quelle->setCurrentIndex(1);
         w.form.LoadConfigFrame(*frame);
 
-        QCOMPARE(describe(p.readSettings()), describe(sent));
+        QCOMPARE(describe(p.settings()), describe(sent));
         QVERIFY(w.logLines().contains(QStringLiteral("LED rot min in 1/10 µS: 2550")));
     }
 
@@ -457,11 +457,11 @@ private slots:
         QFETCH(config::DeviceSettings, settings);
         Window w;
         w.form.LoadConfigFrame(frameOf(differentFrom(settings)));
-        QVERIFY(describe(w.pages.readSettings()) != describe(settings));
+        QVERIFY(describe(w.pages.settings()) != describe(settings));
 
         const protocol::HidReport frame = frameOf(settings);
         w.form.LoadConfigFrame(frame);
-        QCOMPARE(describe(w.pages.readSettings()), describe(settings));
+        QCOMPARE(describe(w.pages.settings()), describe(settings));
         const std::optional<protocol::HidReport> again = w.form.buildConfigFrame();
         QVERIFY(again);
         QCOMPARE(frametest::asBytes(*again).mid(4, 54).toHex(' '),

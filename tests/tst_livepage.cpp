@@ -153,14 +153,14 @@ private slots:
         QVERIFY(showsPolling(*live, false));
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
         const int writesBefore = w.api.writeCalls();
-        const config::DeviceSettings shown = p.readSettings();
+        const config::DeviceSettings shown = p.settings();
 
         QTest::mouseClick(live->SB_Autoget, Qt::LeftButton);
         QVERIFY(w.form.AutoGetActive());
         QVERIFY(w.child<QTimer>("GetTimer")->isActive());
         QVERIFY(showsPolling(*live, true));
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
-        QCOMPARE(describe(p.readSettings()), describe(shown));
+        QCOMPARE(describe(p.settings()), describe(shown));
         const QList<QByteArray> written = w.api.written().mid(writesBefore);
         for (const QByteArray& report : written)
             QVERIFY2(isMeasurementRequest(report), report.toHex(' ').constData());

@@ -66,7 +66,7 @@ private slots:
     void formDefaults()
     {
         Window w;
-        QCOMPARE(describe(w.pages.readSettings()), describe(config::DeviceSettings{}));
+        QCOMPARE(describe(w.pages.settings()), describe(config::DeviceSettings{}));
         QCOMPARE(w.pages.CB_Messbereich->currentText(), QStringLiteral("5.000µS"));
         QCOMPARE(w.pages.CB_relais_funktion->itemText(0), QStringLiteral("Schaltpunkte"));
         QVERIFY(w.pages.GroupBoxMessart->isHidden());

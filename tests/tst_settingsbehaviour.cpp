@@ -677,7 +677,7 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), maximum);
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lowerEnd);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upperEnd);
-        QCOMPARE(p.readSettings().FloatSpinEdit_relais_max, upperEnd);
+        QCOMPARE(p.settings().FloatSpinEdit_relais_max, upperEnd);
     }
 
     // The pages and the model, fed the same steps, agree after every step: the settings,
@@ -720,7 +720,7 @@ private slots:
         PagesAndModel both;
         Window& w = both.w;
         QVERIFY(w.showActive());
-        QCOMPARE(describe(both.model.settings()), describe(w.pages.readSettings()));
+        QCOMPARE(describe(both.model.settings()), describe(w.pages.settings()));
 
         for (const QString& step : steps) {
             w.forget();
@@ -779,11 +779,11 @@ private slots:
         Window w;
         w.pages.CB_relias_quelle->setCurrentIndex(source);
         w.pages.CB_relais_funktion->setCurrentIndex(function);
-        const config::DeviceSettings before = w.pages.readSettings();
+        const config::DeviceSettings before = w.pages.settings();
         w.forget();
         w.form.UpdatePanel(QStringLiteral("StartTimer"));
         QCOMPARE(w.refreshes(), QStringList{QStringLiteral("UpdatePanel von: StartTimer")});
-        QCOMPARE(describe(w.pages.readSettings()), describe(before));
+        QCOMPARE(describe(w.pages.settings()), describe(before));
         QVERIFY(pollingOn(w));
         QCOMPARE(w.changeMark(), QString());
     }
@@ -818,12 +818,12 @@ private slots:
             QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(places(), placesBefore);
-        QCOMPARE(p.readSettings().edit_piezo_verz_aus, QStringLiteral("17"));
+        QCOMPARE(p.settings().edit_piezo_verz_aus, QStringLiteral("17"));
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
         QVERIFY(frame);
         QCOMPARE(int((*frame)[41]), 17);
 
-        const config::DeviceSettings before = p.readSettings();
+        const config::DeviceSettings before = p.settings();
         QTest::mouseClick(p.cbPiezoAktiv, Qt::LeftButton, {}, QPoint(8, 8));
         QVERIFY(!p.cbPiezoAktiv->isChecked());
         for (QWidget* control : five)
@@ -831,7 +831,7 @@ private slots:
         QVERIFY(p.Label13->isEnabled());
         config::DeviceSettings expected = before;
         expected.cbPiezoAktiv = false;
-        QCOMPARE(describe(p.readSettings()), describe(expected));
+        QCOMPARE(describe(p.settings()), describe(expected));
 
         QTest::mouseClick(p.cbPiezoAktiv, Qt::LeftButton, {}, QPoint(8, 8));
         for (QWidget* control : five)
@@ -892,14 +892,14 @@ private slots:
         Window settled;  // already holds the frame: the refresh in between finds nothing
         loadAsFromDevice(settled, loaded);
         loadAsFromDevice(settled, loaded);
-        QCOMPARE(describe(settled.pages.readSettings()), describe(loaded));
+        QCOMPARE(describe(settled.pages.settings()), describe(loaded));
 
         Window w;
         loadAsFromDevice(w, start);
-        QCOMPARE(describe(w.pages.readSettings()), describe(start));
+        QCOMPARE(describe(w.pages.settings()), describe(start));
         w.forget();
         loadAsFromDevice(w, loaded);
-        QCOMPARE(describe(w.pages.readSettings()), describe(loaded));
+        QCOMPARE(describe(w.pages.settings()), describe(loaded));
         const QStringList refreshes = w.refreshes();
         QVERIFY2(refreshes.contains(QStringLiteral("UpdatePanel von: CB_relias_quelleChange")),
                  qPrintable(refreshes.join(" | ")));

@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 #include "config/SettingsPages.h"
 #include "device/MeasuringRange.h"
+#include "device/SettingsSource.h"
 #include "sim/SimulatedTransmitter.h"
 #include "view/TrendChart.h"
 #include "view/TrendCsv.h"
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(lines.first(), view::csvHeader());
         QDateTime previous;
         int row = 0;
-        const int perUnit = bench.form().settingsPages().activeRange.nanoSiemensPerUnit;
+        const int perUnit = bench.form().heldSettings().range().nanoSiemensPerUnit;
         for (int i = 0; i < bench.page->history().size(); ++i) {
             const view::TrendPoint& p = bench.page->history().at(i);
             if (p.isGap())
@@ -217,7 +218,7 @@ private slots:
         QVERIFY(bench.connected);
         QVERIFY(bench.showVerlauf());
         QVERIFY(bench.tick());
-        const config::DeviceSettings shown = bench.form().settingsPages().readSettings();
+        const config::DeviceSettings shown = bench.form().settingsPages().settings();
         QList<QPair<double, double>> expected{{shown.FloatSpinEdit_g_min, shown.FloatSpinEdit_g_max},
                                               {shown.FloatSpinEdit_r_min, shown.FloatSpinEdit_r_max}};
         const QList<QPair<double, double>> drawn = bench.drawnBands();
@@ -225,8 +226,8 @@ private slots:
             QVERIFY2(drawn.contains(band), qPrintable(QString::number(band.first)));
         // The left axis is the range, in its unit.
         const view::ChartRange& left = bench.chart()->range(view::ChartAxis::Left);
-        QCOMPARE(left.title, bench.form().settingsPages().activeRange.unit);
-        QCOMPARE(left.max, double(bench.form().settingsPages().activeRange.fullScale));
+        QCOMPARE(left.title, bench.form().heldSettings().range().unit);
+        QCOMPARE(left.max, double(bench.form().heldSettings().range().fullScale));
     }
 
     // The operator leaves "Verlauf" for "LEDs", types a new upper green point and comes
@@ -237,13 +238,13 @@ private slots:
         QVERIFY(bench.connected);
         QVERIFY(bench.showVerlauf());
         QVERIFY(bench.tick());
-        const config::DeviceSettings before = bench.form().settingsPages().readSettings();
+        const config::DeviceSettings before = bench.form().settingsPages().settings();
         const QPair<double, double> green{before.FloatSpinEdit_g_min, before.FloatSpinEdit_g_max};
         QVERIFY(bench.drawnBands().contains(green));
 
         QVERIFY(bench.showPage(QStringLiteral("LEDs")));
         bench.typeInto("FloatSpinEdit_g_max", QStringLiteral("2500"));
-        QCOMPARE(bench.form().settingsPages().readSettings().FloatSpinEdit_g_max, 2500.0);
+        QCOMPARE(bench.form().settingsPages().settings().FloatSpinEdit_g_max, 2500.0);
         QVERIFY(green.second != 2500.0);
 
         QVERIFY(bench.showVerlauf());
@@ -260,7 +261,7 @@ private slots:
         QVERIFY(bench.connected);
         QVERIFY(bench.showVerlauf());
         QVERIFY(bench.tick());
-        const config::DeviceSettings s = bench.form().settingsPages().readSettings();
+        const config::DeviceSettings s = bench.form().settingsPages().settings();
         QCOMPARE(s.CB_Relais_Invert, false);
         view::TrendChart* chart = bench.chart();
         const view::ChartBand relay = chart->bands().back();
@@ -309,7 +310,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !bench.page->LabelVerlaufWert->text().isEmpty(); }, 2000));
         const QString text = bench.page->LabelVerlaufWert->text();
         QVERIFY2(text.startsWith(QDateTime::fromMSecsSinceEpoch(point.msecs).toString("HH:mm:")), qPrintable(text));
-        QVERIFY2(text.contains(bench.form().settingsPages().activeRange.unit) && text.endsWith(QStringLiteral(" °C")), qPrintable(text));
+        const QString unit = bench.form().heldSettings().range().unit;
+        QVERIFY2(text.contains(unit) && text.endsWith(QStringLiteral(" °C")), qPrintable(text));
     }
 
     void recordingThatCannotStartSaysWhy()

@@ -3,12 +3,10 @@
 // from the pages and loaded into them.
 
 #include "app/TForm1.h"
-#include "app/Form1Layout.h"
 #include "config/ConfigFileActions.h"
 #include "config/ConfigFrameLoader.h"
 #include "config/FieldProblem.h"
 #include "config/SettingsPages.h"
-#include "device/MeasuringRange.h"
 #include "hid/EasyHID.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"

@@ -401,7 +401,7 @@ std::array<QLabel*, 8> SettingsPages::unitLabels() const
     return {eLabel1, eLabel2, eLabel3, eLabel4, eLabel5, eLabel6, eLabel7, eLabel8};
 }
 
-DeviceSettings SettingsPages::readSettings() const
+DeviceSettings SettingsPages::settings() const
 {
     DeviceSettings s;
     s.CB_Messbereich = CB_Messbereich->currentIndex();

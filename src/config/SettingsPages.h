@@ -37,8 +37,8 @@ public:
     SettingsPages(QWidget* einstellungen, QWidget* leds, QWidget* relais, QWidget* signalgeber,
                   QWidget* analogausgang);
 
-    DeviceSettings readSettings() const;
-    DeviceSettings settings() const override { return readSettings(); }
+    // The controls read into one value.
+    DeviceSettings settings() const override;
     TActiveRange range() const override { return activeRange; }
 
     // The measuring range the pages were last brought into line with (applyMeasuringRange):

@@ -2,7 +2,6 @@
 
 namespace config {
 
-
 const std::array<MeasuringRange, kRangeCount>& measuringRanges()
 {
     using R = CellConstantRule;

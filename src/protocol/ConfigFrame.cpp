@@ -278,7 +278,7 @@ DecodedConfigFrame decodeConfigFrame(const HidReport& a)
 const FrameBuild& ConfigFrameCache::build(const config::DeviceSettings& settings,
                                           const config::TActiveRange& range)
 {
-    if (!last_ || last_->settings != settings || !(last_->range == range))
+    if (!last_ || last_->settings != settings || last_->range != range)
         last_ = Entry{settings, range, BuildConfigFrame(settings, range)};
     return last_->frame;
 }

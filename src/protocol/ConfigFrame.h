@@ -70,9 +70,9 @@ struct FrameBuild {
     QString invalidField;             // the control that stopped the build
 };
 
-// Encodes `settings` with the range `range` (the one the settings were brought into line with). Fails, with nothing
-// logged, when a delay text is not a whole number 0..255 (digits, blanks around allowed) or
-// the range index names no range.
+// Encodes `settings` with the range `range`, the one the settings were brought into line
+// with. Fails, with nothing logged, when a delay text is not a whole number 0..255 (digits,
+// blanks around allowed) or the range index names no range.
 FrameBuild BuildConfigFrame(const config::DeviceSettings& settings,
                             const config::TActiveRange& range);
 
