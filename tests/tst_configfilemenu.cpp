@@ -710,6 +710,24 @@ private slots:
         QVERIFY(!w.form.isVisible());
     }
 
+    // The file dialogs start where the operator's file is: "Speichern unter" at the current
+    // file, "Öffnen" in its folder.
+    void dialogsStartAtTheCurrentFile()
+    {
+        Window w(scripted_);
+        show(w);
+        answer_ = dir_->filePath(QStringLiteral("anlage.zev"));
+        choose(w, "Speichernunter1");
+        choose(w, "Speichernunter1");
+        choose(w, "ffnen1");
+        QCOMPARE(dialogs_.size(), 3);
+        QCOMPARE(dialogs_[1].first(), QStringLiteral("save"));
+        QCOMPARE(dialogs_[1][1], w.form.CurrentConfigFile);
+        QCOMPARE(dialogs_[2].first(), QStringLiteral("open"));
+        QCOMPARE(QFileInfo(dialogs_[2][1]), QFileInfo(dir_->path()));
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('|')));
+    }
+
     // The title names the program, its version, the current file and "*" while changes
     // are not saved.
     void titleNamesTheFileAndItsChanges()
