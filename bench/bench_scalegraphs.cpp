@@ -1,5 +1,5 @@
 // What the scale graphs cost an operator: one measurement answer (the needles and their
-// texts laid over both graphs, settings read from the controls, both canvases rendered as
+// texts laid over both graphs, settings read from the settings model, both canvases rendered as
 // their paint renders them), and one settings change (both graphs rendered anew). The
 // answer's goal keeps polling light; the change's keeps typing in the settings from
 // lagging:
@@ -14,9 +14,7 @@
 // otherwise.
 
 #include "Figures.h"
-#include "config/ApplyMeasuringRange.h"
-#include "config/FloatSpinEdit.h"
-#include "config/SettingsPages.h"
+#include "config/SettingsModel.h"
 #include "text/NumberFormat.h"
 #include "view/ScaleGraphs.h"
 
@@ -75,11 +73,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     numfmt::installProcessNumberFormat();
 
-    QWidget pages[5];
-    config::SettingsPages settings(&pages[0], &pages[1], &pages[2], &pages[3], &pages[4]);
-    config::applyMeasuringRange(settings);
+    QWidget einstellungen;
+    config::SettingsModel settings;
     QTabWidget pageControl2;
-    view::ScaleGraphs graphs(&pageControl2, &pages[0], settings);
+    view::ScaleGraphs graphs(&pageControl2, &einstellungen, settings);
     // Two thirds of the "5.000µS" range at 25 °C.
     const view::LiveMarker live{25.0, 3333300.0};
 
@@ -99,7 +96,7 @@ int main(int argc, char** argv)
         print("answer", c, ratio, answer, c.answerGoalMs);
         // The red LED's lower point moves to and fro.
         const Figure change = measure([&](int i) {
-            settings.FloatSpinEdit_r_min->setValue(i % 2 == 0 ? 2000 : 2500);
+            settings.enterPoint(config::RedMin, i % 2 == 0 ? 2000 : 2500);
             graphs.DrawScales();
             lookAtBoth();
         });

@@ -339,7 +339,7 @@ private:
 
     Config windowConfig()
     {
-        const protocol::FrameBuild frame = protocol::BuildConfigFrame(pages().settings(), pages().activeRange);
+        const protocol::FrameBuild frame = protocol::BuildConfigFrame(form().heldSettings().settings(), form().heldSettings().range());
         Config config{};
         if (frame.report)
             std::copy_n(frame.report->begin() + sim::TransmitterModel::kConfigFirst, config.size(), config.begin());
@@ -458,7 +458,7 @@ private:
         for (const QComboBox* list : form().findChildren<QComboBox*>())
             if (list->count() > 0 && (list->currentIndex() < 0 || list->currentIndex() >= list->count()))
                 anomaly(QStringLiteral("%1: no item chosen after %2").arg(list->objectName(), after));
-        const protocol::FrameBuild frame = protocol::BuildConfigFrame(pages().settings(), pages().activeRange);
+        const protocol::FrameBuild frame = protocol::BuildConfigFrame(form().heldSettings().settings(), form().heldSettings().range());
         if (!frame.report)
             anomaly(QStringLiteral("the settings cannot be written after %1 (%2)").arg(after, frame.invalidField));
     }

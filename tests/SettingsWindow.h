@@ -9,6 +9,8 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
+#include "config/FloatSpinEdit.h"
+#include "config/SettingsModel.h"
 #include "config/SettingsPages.h"
 #include "device/DeviceSettings.h"
 #include "protocol/HidReport.h"
@@ -45,6 +47,8 @@ struct Window {
     AppWindows windows{api, dialogs};
     TForm1& form = windows.Form1();
     SettingsPages& pages = form.settingsPages();
+    // The settings the pages show.
+    const config::SettingsModel& held = form.heldSettings();
 
     bool connect()
     {
@@ -63,6 +67,22 @@ struct Window {
         if (!found)
             qFatal("no control named %s", name);
         return found;
+    }
+
+    // The value the settings hold for a number edit of the pages (a loaded value exactly,
+    // where the edit shows it rounded).
+    double heldValue(const QObject* edit) const
+    {
+        const QString name = edit->objectName();
+        if (name == QLatin1String("FSE_ZK"))
+            return held.cellConstantTrimEdit().settingValue();
+        if (name == QLatin1String("SE_TK_LIN"))
+            return held.linearCoefficientEdit().settingValue();
+        const auto points = pages.switchPointEdits();
+        for (size_t i = 0; i < points.size(); ++i)
+            if (static_cast<const QObject*>(points[i]) == edit)
+                return held.pointEdit(config::SwitchPointEdit(i)).settingValue();
+        qFatal("%s is no number edit of the settings", qPrintable(name));
     }
 
     QStringList logLines() { return child<LogView>("Memo_Log")->toPlainText().split('\n'); }

@@ -196,6 +196,9 @@ void TestCliEquivalence::readGivesTheFileOfLesenThenSpeichern()
         // The settings model runs the same refreshes, in the same order, for the same answer.
         config::SettingsModel model;
         QStringList modelLog;
+        model.refreshing = [&modelLog](const QString& tag) {
+            modelLog << QStringLiteral("UpdatePanel von: ") + tag;
+        };
         model.logLine = [&modelLog](const QString& line) { modelLog << line; };
         HidReport answer{};
         std::copy(stored.begin(), stored.end(), answer.begin() + TransmitterModel::kConfigFirst);

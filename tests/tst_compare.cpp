@@ -51,7 +51,7 @@ struct Bench : SimulatedWindows {
         form().setAutoGetActive(false);
     }
 
-    config::DeviceSettings shown() { return form().settingsPages().settings(); }
+    config::DeviceSettings shown() { return form().heldSettings().settings(); }
 
     // The operator types a new upper green point on the page "LEDs".
     void typeGreenTo(const QString& text)

@@ -410,7 +410,7 @@ private slots:
         choose(w, "Speichernunter1");
         const QString own = w.form.CurrentConfigFile;
         const QString panelText = panel(w, 1)->text();
-        const QString before = describe(w.pages.settings());
+        const QString before = describe(w.held.settings());
 
         const QString refused = dir_->filePath(QStringLiteral("fremd.zev"));
         QByteArray content;
@@ -439,7 +439,7 @@ private slots:
         QVERIFY2(messages_.first().startsWith(said), qPrintable(messages_.first()));
         if (kind == "device" || kind == "notype" || kind == "empty" || kind == "large")
             QCOMPARE(messages_.first(), said);
-        QCOMPARE(describe(w.pages.settings()), before);
+        QCOMPARE(describe(w.held.settings()), before);
         QCOMPARE(w.form.CurrentConfigFile, own);
         QCOMPARE(panel(w, 1)->text(), panelText);
 
@@ -585,18 +585,18 @@ private slots:
         // The frame is the quickest way onto every control (it carries the relay and sounder
         // switch points as whole numbers).
         w.form.LoadConfigFrame(frameOf(settings));
-        QCOMPARE(describe(w.pages.settings()), describe(settings));
+        QCOMPARE(describe(w.held.settings()), describe(settings));
         answer_ = dir_->filePath(QStringLiteral("anlage"));
         choose(w, "Speichernunter1");
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('|')));
 
         w.form.LoadConfigFrame(frameOf(sampleSettings()));
-        QVERIFY(describe(w.pages.settings()) != describe(settings));
+        QVERIFY(describe(w.held.settings()) != describe(settings));
         answer_ = dir_->filePath(QStringLiteral("anlage.zev"));
         choose(w, "ffnen1");
 
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('|')));
-        QCOMPARE(describe(w.pages.settings()), describe(settings));
+        QCOMPARE(describe(w.held.settings()), describe(settings));
     }
 
     // A file named at start and a file dropped onto the window open as "Öffnen" does,

@@ -197,7 +197,7 @@ private slots:
     {
         Window w;
         SettingsPages& p = w.pages;
-        const config::DeviceSettings defaults = p.settings();
+        const config::DeviceSettings defaults = w.held.settings();
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
         QVERIFY(frame);
 
@@ -228,13 +228,13 @@ private slots:
         p.edit_relais_verz_aus->setText(QStringLiteral("12"));
         p.CB_analog_quelle->setCurrentIndex(0);
         p.CB_AnalogOut->setCurrentIndex(1);
-        QVERIFY(describe(p.settings()) != describe(defaults));
+        QVERIFY(describe(w.held.settings()) != describe(defaults));
 
         w.child<LogView>("Memo_Log")->clear();
         w.form.LoadConfigFrame(*frame);
 
-        QCOMPARE(describe(p.settings()), describe(defaults));
-        QCOMPARE(p.activeRange.fullScale, 5000);
+        QCOMPARE(describe(w.held.settings()), describe(defaults));
+        QCOMPARE(w.held.range().fullScale, 5000);
         // The handlers that the load runs refresh the pages in between.
         QStringList pointLines = w.logLines();
         QVERIFY(pointLines.removeAll(QStringLiteral("UpdateDaten aufruf")) > 0);
@@ -277,7 +277,7 @@ private slots:
         p.edit_relais_verz_aus->setText(QStringLiteral("17"));
         p.CB_analog_quelle->setCurrentIndex(0);
         p.CB_AnalogOut->setCurrentIndex(1);
-        const config::DeviceSettings sent = p.settings();
+        const config::DeviceSettings sent = w.held.settings();
         QCOMPARE(sent.cellConstant, 2);
         QCOMPARE(sent.FloatSpinEdit_relais_max, 80.0);
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
@@ -288,7 +288,7 @@ private slots:
         p.CB_analog_quelle->setCurrentIndex(1);
         w.form.LoadConfigFrame(*frame);
 
-        QCOMPARE(describe(p.settings()), describe(sent));
+        QCOMPARE(describe(w.held.settings()), describe(sent));
         QVERIFY(w.logLines().contains(QStringLiteral("LED rot min in 1/10 µS: 2550")));
     }
 
@@ -333,8 +333,8 @@ private slots:
 
         const bool rangeKept = byte == 7;
         QCOMPARE(p.CB_Messbereich->currentIndex(), rangeKept ? 9 : 10);
-        QCOMPARE(p.activeRange.fullScale, rangeKept ? 200 : 100);
-        QCOMPARE(p.cellConstantSelection(), byte == 6 ? 0 : 1);
+        QCOMPARE(w.held.range().fullScale, rangeKept ? 200 : 100);
+        QCOMPARE(w.held.settings().cellConstant, byte == 6 ? 0 : 1);
         QCOMPARE(p.CB_relais_funktion->currentIndex(), byte == 42 ? 0 : 1);
         QCOMPARE(p.CB_AnalogOut->currentIndex(), byte == 53 ? 0 : 1);
     }
@@ -457,11 +457,11 @@ private slots:
         QFETCH(config::DeviceSettings, settings);
         Window w;
         w.form.LoadConfigFrame(frameOf(differentFrom(settings)));
-        QVERIFY(describe(w.pages.settings()) != describe(settings));
+        QVERIFY(describe(w.held.settings()) != describe(settings));
 
         const protocol::HidReport frame = frameOf(settings);
         w.form.LoadConfigFrame(frame);
-        QCOMPARE(describe(w.pages.settings()), describe(settings));
+        QCOMPARE(describe(w.held.settings()), describe(settings));
         const std::optional<protocol::HidReport> again = w.form.buildConfigFrame();
         QVERIFY(again);
         QCOMPARE(frametest::asBytes(*again).mid(4, 54).toHex(' '),
@@ -481,14 +481,14 @@ private slots:
         loaded.FloatSpinEdit_r_min = 2000.5;
         w.form.LoadConfigFrame(frameOf(loaded));
         config::FloatSpinEdit* edit = w.pages.FloatSpinEdit_r_min;
-        QCOMPARE(edit->settingValue(), 2000.5);
+        QCOMPARE(w.heldValue(edit), 2000.5);
         QCOMPARE(edit->text(), edit->locale().toString(edit->value(), 'f', 0));
 
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QStringLiteral("2500"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(edit->settingValue(), 2500.0);
+        QCOMPARE(w.heldValue(edit), 2500.0);
         QCOMPARE(frametest::le32(*w.form.buildConfigFrame(), 15), 25000);
 
         w.form.LoadConfigFrame(frameOf(loaded));
@@ -496,13 +496,13 @@ private slots:
         const double shown = edit->value();
         QTest::keyClick(edit, Qt::Key_Up);
         QCOMPARE(edit->value(), shown + 1);
-        QCOMPARE(edit->settingValue(), shown + 1);
+        QCOMPARE(w.heldValue(edit), shown + 1);
         QCOMPARE(frametest::le32(*w.form.buildConfigFrame(), 15), qint32(10 * (shown + 1)));
 
         // A range that changes the edit's value or decimals ends the loaded value too.
         w.form.LoadConfigFrame(frameOf(loaded));
         w.pages.CB_Messbereich->setCurrentIndex(0);  // "200mS": one decimal, at most 199
-        QCOMPARE(edit->settingValue(), edit->value());
+        QCOMPARE(w.heldValue(edit), edit->value());
         QCOMPARE(edit->value(), 199.0);
     }
 
@@ -521,7 +521,7 @@ private slots:
         p.CB_Messbereich->setCurrentIndex(k100uS);
         p.RB_ZK_001->setChecked(true);
         w.form.LoadConfigFrame(frame);
-        QCOMPARE(p.cellConstantSelection(), 2);
+        QCOMPARE(w.held.settings().cellConstant, 2);
         // Read with ZK 001 instead of ZK 01: tenfold smaller.
         QCOMPARE(p.FloatSpinEdit_r_min->value(), 5.0);
 
@@ -530,7 +530,7 @@ private slots:
         frametest::putLe32(frame, 15, 4500);
         p.RB_ZK_1->setChecked(true);
         w.form.LoadConfigFrame(frame);
-        QCOMPARE(p.cellConstantSelection(), 2);
+        QCOMPARE(w.held.settings().cellConstant, 2);
         QCOMPARE(p.FloatSpinEdit_r_min->value(), 4.5);
 
         // Range index 20 keeps "10mS": 20000 tenths of a µS are 2 mS.
@@ -595,8 +595,8 @@ private slots:
         const int positions[] = {43, 47, 32, 36};
         const std::optional<protocol::HidReport> first = w.form.buildConfigFrame();
         QVERIFY(first);
-        const double perUnit = p.activeRange.nanoSiemensPerUnit / 100.0
-                               * protocol::cellFactor(p.cellConstantSelection());
+        const double perUnit = w.held.range().nanoSiemensPerUnit / 100.0
+                               * protocol::cellFactor(w.held.settings().cellConstant);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(edits[i]->value(), shown[i]);
             QCOMPARE(edits[i]->text(), edits[i]->locale().toString(shown[i], 'f', edits[i]->decimals()));

@@ -69,7 +69,7 @@ struct Bench : SimulatedWindows {
         return reports.size() >= target;
     }
     QString label(const char* name) { return child<QLabel>(name)->text(); }
-    config::DeviceSettings shown() { return form().settingsPages().settings(); }
+    config::DeviceSettings shown() { return form().heldSettings().settings(); }
 };
 
 }  // namespace

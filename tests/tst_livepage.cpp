@@ -153,14 +153,14 @@ private slots:
         QVERIFY(showsPolling(*live, false));
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
         const int writesBefore = w.api.writeCalls();
-        const config::DeviceSettings shown = p.settings();
+        const config::DeviceSettings shown = w.held.settings();
 
         QTest::mouseClick(live->SB_Autoget, Qt::LeftButton);
         QVERIFY(w.form.AutoGetActive());
         QVERIFY(w.child<QTimer>("GetTimer")->isActive());
         QVERIFY(showsPolling(*live, true));
         QCOMPARE(w.changeMark(), QStringLiteral("*"));
-        QCOMPARE(describe(p.settings()), describe(shown));
+        QCOMPARE(describe(w.held.settings()), describe(shown));
         const QList<QByteArray> written = w.api.written().mid(writesBefore);
         for (const QByteArray& report : written)
             QVERIFY2(isMeasurementRequest(report), report.toHex(' ').constData());

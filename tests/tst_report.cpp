@@ -372,7 +372,9 @@ void TestReport::cellConstantTrimPrintsAsHeld()
     QFETCH(QString, printed);
     Window window;
     config::FloatSpinEdit* trim = window.pages.FSE_ZK;
-    trim->loadValue(loaded);
+    config::ConfigFileValues file;  // a file's trim, the rest as the file's defaults
+    file.cellConstantTrim = loaded;
+    window.form.settingsModel().loadConfigFileValues(file);
     if (steps > 0) {
         window.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));

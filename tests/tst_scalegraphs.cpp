@@ -440,7 +440,7 @@ private slots:
         QTest::mouseClick(w.form().findChild<QPushButton*>("BtnGetMesswert"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(w.form().liveValues().temperature > 0, kWaitMs);
         const protocol::LiveValues first = w.form().liveValues();
-        const view::GraphLayout g = view::layoutFor(535, 187, w.pages().activeRange.fullScale);
+        const view::GraphLayout g = view::layoutFor(535, 187, w.form().heldSettings().range().fullScale);
         const int x1 = g.m + view::nearest(first.conductivity() * (499 / 5e6));
         const int t1 = g.xT(first.temperature);
         QVERIFY2(needleAt(w.lfCanvas(), x1, colours::Yellow), qPrintable(QString::number(x1)));

@@ -66,7 +66,7 @@ private slots:
     void formDefaults()
     {
         Window w;
-        QCOMPARE(describe(w.pages.settings()), describe(config::DeviceSettings{}));
+        QCOMPARE(describe(w.held.settings()), describe(config::DeviceSettings{}));
         QCOMPARE(w.pages.CB_Messbereich->currentText(), QStringLiteral("5.000µS"));
         QCOMPARE(w.pages.CB_relais_funktion->itemText(0), QStringLiteral("Schaltpunkte"));
         QVERIFY(w.pages.GroupBoxMessart->isHidden());
@@ -157,20 +157,20 @@ private slots:
         Window w;
         SettingsPages& p = w.pages;
         p.CB_Messbereich->setCurrentIndex(index == 11 ? 12 : 11);
-        QCOMPARE(p.cellConstantSelection(), 2);
+        QCOMPARE(w.held.settings().cellConstant, 2);
         p.CB_analog_quelle->setCurrentIndex(0);
         p.CB_Messbereich->setCurrentIndex(index);
 
         QCOMPARE(p.CB_Messbereich->currentText(), caption);
-        QCOMPARE(p.activeRange.fullScale, fullScale);
-        QCOMPARE(p.activeRange.decimals, decimals);
-        QCOMPARE(p.activeRange.nanoSiemensPerUnit, nanoSiemensPerUnit);
-        QCOMPARE(p.activeRange.unit, unit);
-        QCOMPARE(p.activeRange.step, upperMin / 2);
+        QCOMPARE(w.held.range().fullScale, fullScale);
+        QCOMPARE(w.held.range().decimals, decimals);
+        QCOMPARE(w.held.range().nanoSiemensPerUnit, nanoSiemensPerUnit);
+        QCOMPARE(w.held.range().unit, unit);
+        QCOMPARE(w.held.range().step, upperMin / 2);
 
         QCOMPARE(enabledMask(p), enabled);
         QCOMPARE(colourMask(p), colours);
-        QCOMPARE(p.cellConstantSelection(), selectionFromZk001);
+        QCOMPARE(w.held.settings().cellConstant, selectionFromZk001);
 
         for (QLabel* label : p.unitLabels())
             QCOMPARE(label->text(), unit);
@@ -223,7 +223,7 @@ private slots:
         QSignalSpy toggled(buttons[static_cast<size_t>(expected)], &QRadioButton::toggled);
 
         p.CB_Messbereich->setCurrentIndex(range);
-        QCOMPARE(p.cellConstantSelection(), expected);
+        QCOMPARE(w.held.settings().cellConstant, expected);
         QCOMPARE(toggled.count(), selected == expected ? 0 : 1);
     }
 
@@ -269,16 +269,16 @@ private slots:
         Window w;
         SettingsPages& p = w.pages;
         p.CB_Messbereich->setCurrentIndex(range);
-        const int decimals = p.activeRange.decimals;
-        const double fullScale = p.activeRange.fullScale;
-        const double span = 2 * p.activeRange.step;
+        const int decimals = w.held.range().decimals;
+        const double fullScale = w.held.range().fullScale;
+        const double span = 2 * w.held.range().step;
         p.CB_relias_quelle->setCurrentIndex(1);
 
         QCOMPARE(p.eLabel7->text(), QStringLiteral("°C"));
         QCOMPARE(p.eLabel8->text(), QStringLiteral("°C"));
         QCOMPARE(p.LabelKanal1Scale->text(),
                  QStringLiteral("0 bis 100°C entsprechen 0 bis 100Hz"));
-        QCOMPARE(p.eLabel1->text(), p.activeRange.unit);
+        QCOMPARE(p.eLabel1->text(), w.held.range().unit);
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lower);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upper);
         verifyLimits(p.FloatSpinEdit_relais_min, 0, 0, 100);
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_piezo_max->maximum(), fullScale);
 
         p.CB_relias_quelle->setCurrentIndex(0);
-        QCOMPARE(p.eLabel7->text(), p.activeRange.unit);
+        QCOMPARE(p.eLabel7->text(), w.held.range().unit);
         verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, fullScale);
         verifyLimits(p.FloatSpinEdit_relais_max, decimals, span, fullScale);
     }
@@ -302,19 +302,19 @@ private slots:
         Window w;
         SettingsPages& p = w.pages;
         p.CB_Messbereich->setCurrentIndex(11);  // "50µS": "ZK 1" disabled, ZK 001 selected
-        const config::TActiveRange before = p.activeRange;
+        const config::TActiveRange before = w.held.range();
         const double redMax = p.FloatSpinEdit_r_max->maximum();
         QCOMPARE(enabledMask(p), QStringLiteral("011"));
 
         p.CB_Messbereich->setCurrentIndex(-1);
 
-        QCOMPARE(p.activeRange.fullScale, before.fullScale);
-        QCOMPARE(p.activeRange.decimals, before.decimals);
-        QCOMPARE(p.activeRange.nanoSiemensPerUnit, before.nanoSiemensPerUnit);
-        QCOMPARE(p.activeRange.unit, before.unit);
+        QCOMPARE(w.held.range().fullScale, before.fullScale);
+        QCOMPARE(w.held.range().decimals, before.decimals);
+        QCOMPARE(w.held.range().nanoSiemensPerUnit, before.nanoSiemensPerUnit);
+        QCOMPARE(w.held.range().unit, before.unit);
         QCOMPARE(enabledMask(p), QStringLiteral("111"));
         QCOMPARE(colourMask(p), QStringLiteral("..."));
-        QCOMPARE(p.cellConstantSelection(), 2);
+        QCOMPARE(w.held.settings().cellConstant, 2);
         QCOMPARE(p.FloatSpinEdit_r_max->maximum(), redMax);
         QCOMPARE(p.FloatSpinEdit_r_max->decimals(), 2);
         QCOMPARE(p.eLabel1->text(), QStringLiteral("µS"));
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(box->text(), shown);
         if (auto* real = qobject_cast<config::FloatSpinEdit*>(box)) {
             QCOMPARE(real->value(), value);
-            QCOMPARE(real->settingValue(), value);
+            QCOMPARE(w.heldValue(real), value);
         } else {
             QCOMPARE(qobject_cast<QSpinBox*>(box)->value(), int(value));
         }

@@ -7,7 +7,7 @@
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "config/FloatSpinEdit.h"
-#include "config/SettingsBehaviour.h"
+#include "config/SettingsBinding.h"
 #include "device/MeasuringRange.h"
 
 #include <QApplication>
@@ -99,9 +99,8 @@ struct PagesAndModel {
     {
         model.settingsChanged = [this] { modelChanged = true; };
         model.modifiedMark = [this] { modelChanged = true; };
-        model.logLine = [this](const QString& line) {
-            if (line.startsWith(QLatin1String("UpdatePanel von: ")))
-                modelRefreshes << line;
+        model.refreshing = [this](const QString& tag) {
+            modelRefreshes << QStringLiteral("UpdatePanel von: ") + tag;
         };
     }
 
@@ -242,8 +241,8 @@ private slots:
 
         w.clickTabOf(lower);
         w.typeOver(typeIntoLower ? lower : upper, typed);
-        QCOMPARE(lower->settingValue(), lowerEnd);
-        QCOMPARE(upper->settingValue(), upperEnd);
+        QCOMPARE(w.heldValue(lower), lowerEnd);
+        QCOMPARE(w.heldValue(upper), upperEnd);
         QCOMPARE(upper->text(), upper->textFromValue(upperEnd));
     }
 
@@ -677,7 +676,7 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), maximum);
         QCOMPARE(p.FloatSpinEdit_relais_min->value(), lowerEnd);
         QCOMPARE(p.FloatSpinEdit_relais_max->value(), upperEnd);
-        QCOMPARE(p.settings().FloatSpinEdit_relais_max, upperEnd);
+        QCOMPARE(w.held.settings().FloatSpinEdit_relais_max, upperEnd);
     }
 
     // The pages and the model, fed the same steps, agree after every step: the settings,
@@ -720,7 +719,7 @@ private slots:
         PagesAndModel both;
         Window& w = both.w;
         QVERIFY(w.showActive());
-        QCOMPARE(describe(both.model.settings()), describe(w.pages.settings()));
+        QCOMPARE(describe(both.model.settings()), describe(w.held.settings()));
 
         for (const QString& step : steps) {
             w.forget();
@@ -730,7 +729,7 @@ private slots:
             const QString at = QStringLiteral(" after \"%1\"").arg(step);
             // What the readers get, asked as they ask.
             const config::SettingsSource& fromModel = both.model;
-            const config::SettingsSource& fromPages = w.pages;
+            const config::SettingsSource& fromPages = w.held;
             QVERIFY2(describe(fromModel.settings()) == describe(fromPages.settings()),
                      qPrintable("model " + describe(fromModel.settings()) + "\npages "
                                 + describe(fromPages.settings()) + at));
@@ -779,11 +778,11 @@ private slots:
         Window w;
         w.pages.CB_relias_quelle->setCurrentIndex(source);
         w.pages.CB_relais_funktion->setCurrentIndex(function);
-        const config::DeviceSettings before = w.pages.settings();
+        const config::DeviceSettings before = w.held.settings();
         w.forget();
         w.form.UpdatePanel(QStringLiteral("StartTimer"));
         QCOMPARE(w.refreshes(), QStringList{QStringLiteral("UpdatePanel von: StartTimer")});
-        QCOMPARE(describe(w.pages.settings()), describe(before));
+        QCOMPARE(describe(w.held.settings()), describe(before));
         QVERIFY(pollingOn(w));
         QCOMPARE(w.changeMark(), QString());
     }
@@ -818,12 +817,12 @@ private slots:
             QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(places(), placesBefore);
-        QCOMPARE(p.settings().edit_piezo_verz_aus, QStringLiteral("17"));
+        QCOMPARE(w.held.settings().edit_piezo_verz_aus, QStringLiteral("17"));
         const std::optional<protocol::HidReport> frame = w.form.buildConfigFrame();
         QVERIFY(frame);
         QCOMPARE(int((*frame)[41]), 17);
 
-        const config::DeviceSettings before = p.settings();
+        const config::DeviceSettings before = w.held.settings();
         QTest::mouseClick(p.cbPiezoAktiv, Qt::LeftButton, {}, QPoint(8, 8));
         QVERIFY(!p.cbPiezoAktiv->isChecked());
         for (QWidget* control : five)
@@ -831,7 +830,7 @@ private slots:
         QVERIFY(p.Label13->isEnabled());
         config::DeviceSettings expected = before;
         expected.cbPiezoAktiv = false;
-        QCOMPARE(describe(p.settings()), describe(expected));
+        QCOMPARE(describe(w.held.settings()), describe(expected));
 
         QTest::mouseClick(p.cbPiezoAktiv, Qt::LeftButton, {}, QPoint(8, 8));
         for (QWidget* control : five)
@@ -892,14 +891,14 @@ private slots:
         Window settled;  // already holds the frame: the refresh in between finds nothing
         loadAsFromDevice(settled, loaded);
         loadAsFromDevice(settled, loaded);
-        QCOMPARE(describe(settled.pages.settings()), describe(loaded));
+        QCOMPARE(describe(settled.held.settings()), describe(loaded));
 
         Window w;
         loadAsFromDevice(w, start);
-        QCOMPARE(describe(w.pages.settings()), describe(start));
+        QCOMPARE(describe(w.held.settings()), describe(start));
         w.forget();
         loadAsFromDevice(w, loaded);
-        QCOMPARE(describe(w.pages.settings()), describe(loaded));
+        QCOMPARE(describe(w.held.settings()), describe(loaded));
         const QStringList refreshes = w.refreshes();
         QVERIFY2(refreshes.contains(QStringLiteral("UpdatePanel von: CB_relias_quelleChange")),
                  qPrintable(refreshes.join(" | ")));

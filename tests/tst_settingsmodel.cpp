@@ -246,10 +246,7 @@ private slots:
             modelsteps::run(model, earlier);
         QStringList tags;
         bool marked = false;
-        model.logLine = [&tags](const QString& line) {
-            if (line.startsWith(QLatin1String("UpdatePanel von: ")))
-                tags << line.mid(17);
-        };
+        model.refreshing = [&tags](const QString& tag) { tags << tag; };
         model.settingsChanged = [&marked] { marked = true; };
         model.modifiedMark = [&marked] { marked = true; };
 

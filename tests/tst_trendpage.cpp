@@ -218,7 +218,7 @@ private slots:
         QVERIFY(bench.connected);
         QVERIFY(bench.showVerlauf());
         QVERIFY(bench.tick());
-        const config::DeviceSettings shown = bench.form().settingsPages().settings();
+        const config::DeviceSettings shown = bench.form().heldSettings().settings();
         QList<QPair<double, double>> expected{{shown.FloatSpinEdit_g_min, shown.FloatSpinEdit_g_max},
                                               {shown.FloatSpinEdit_r_min, shown.FloatSpinEdit_r_max}};
         const QList<QPair<double, double>> drawn = bench.drawnBands();
@@ -238,13 +238,13 @@ private slots:
         QVERIFY(bench.connected);
         QVERIFY(bench.showVerlauf());
         QVERIFY(bench.tick());
-        const config::DeviceSettings before = bench.form().settingsPages().settings();
+        const config::DeviceSettings before = bench.form().heldSettings().settings();
         const QPair<double, double> green{before.FloatSpinEdit_g_min, before.FloatSpinEdit_g_max};
         QVERIFY(bench.drawnBands().contains(green));
 
         QVERIFY(bench.showPage(QStringLiteral("LEDs")));
         bench.typeInto("FloatSpinEdit_g_max", QStringLiteral("2500"));
-        QCOMPARE(bench.form().settingsPages().settings().FloatSpinEdit_g_max, 2500.0);
+        QCOMPARE(bench.form().heldSettings().settings().FloatSpinEdit_g_max, 2500.0);
         QVERIFY(green.second != 2500.0);
 
         QVERIFY(bench.showVerlauf());
@@ -261,7 +261,7 @@ private slots:
         QVERIFY(bench.connected);
         QVERIFY(bench.showVerlauf());
         QVERIFY(bench.tick());
-        const config::DeviceSettings s = bench.form().settingsPages().settings();
+        const config::DeviceSettings s = bench.form().heldSettings().settings();
         QCOMPARE(s.CB_Relais_Invert, false);
         view::TrendChart* chart = bench.chart();
         const view::ChartBand relay = chart->bands().back();

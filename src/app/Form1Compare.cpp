@@ -5,7 +5,6 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigFileActions.h"
 #include "config/FieldProblem.h"
-#include "config/SettingsPages.h"
 #include "device/MeasuringRange.h"
 #include "protocol/ConfigComparison.h"
 #include "protocol/ConfigFrame.h"

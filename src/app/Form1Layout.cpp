@@ -121,7 +121,7 @@ void Form1Layout::buildMenu(QMainWindow& window)
     Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-void Form1Layout::buildPages(QMainWindow& window)
+void Form1Layout::buildPages(TForm1& window)
 {
     PageControl1 = named(new QTabWidget(&window), "PageControl1");
     PageControl1->setFixedHeight(kPageControl1Height);
@@ -163,7 +163,7 @@ void Form1Layout::buildPages(QMainWindow& window)
                      QStringLiteral("Hilfe"), nullptr, false);
 
     PageControl2 = named(new QTabWidget(&window), "PageControl2");
-    scaleGraphs = std::make_unique<view::ScaleGraphs>(PageControl2, einstellungen, *pages);
+    scaleGraphs = std::make_unique<view::ScaleGraphs>(PageControl2, einstellungen, window.heldSettings());
     ui::keepTabsWhole(*PageControl2);
     // The diagnostic list is never shown, so its page stays out of the strip.
     Memo1 = named(new QPlainTextEdit(PageControl2), "Memo1");

@@ -83,7 +83,7 @@ struct Form1Layout {
 
 private:
     void buildMenu(QMainWindow& window);
-    void buildPages(QMainWindow& window);
+    void buildPages(TForm1& window);
     void buildUsbPage();
     void buildButtons(QMainWindow& window);
     void buildStatusBar(QMainWindow& window);

@@ -1,12 +1,10 @@
 // The main window's side of reading and writing the settings over the link: "Lesen" and
 // "Schreiben", the progress dialog they open and close, and the configuration frame built
-// from the pages and loaded into them.
+// from the settings and loaded into them.
 
 #include "app/TForm1.h"
 #include "config/ConfigFileActions.h"
-#include "config/ConfigFrameLoader.h"
 #include "config/FieldProblem.h"
-#include "config/SettingsPages.h"
 #include "hid/EasyHID.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
@@ -98,7 +96,5 @@ std::optional<protocol::HidReport> TForm1::buildConfigFrame(QString* invalidFiel
 
 void TForm1::LoadConfigFrame(const protocol::HidReport& answer)
 {
-    config::loadConfigFrame(
-        *ui_.pages, answer, [this] { ApplyMeasuringRange(); },
-        [this](const QString& line) { logLine(line); });
+    settings_.loadConfigFrame(answer);
 }

@@ -7,8 +7,8 @@
 #include "app/Preferences.h"
 #include "app/TraceActions.h"
 #include "app/WindowLayout.h"
-#include "config/ApplyMeasuringRange.h"
 #include "config/ConfigFileActions.h"
+#include "config/SettingsBinding.h"
 #include "config/SettingsPages.h"
 #include "config/TranslatedLists.h"
 #include "device/MeasuringRange.h"
@@ -18,7 +18,7 @@
 #include "text/NumberFormat.h"
 #include "text/ProgramVersion.h"
 #include "tools/ReportCommands.h"
-#include "tools/ReportInputsFromPages.h"
+#include "tools/ReportInputsFromSettings.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
@@ -100,8 +100,8 @@ TForm1::~TForm1()
     EasyHID1 = nullptr;
 }
 
-// The parts of the window that work with its handlers: the trace item, the settings pages'
-// behaviour, the polling timer.
+// The parts of the window that work with its handlers: the trace item, the settings model
+// with the pages as its view, the polling timer.
 void TForm1::buildHelpers()
 {
     traceActions_ = new TraceActions(
@@ -110,7 +110,17 @@ void TForm1::buildHelpers()
          [this](const QString& text) { showError(text); }},
         this);
     ui_.trendPage->setDialogs(dialogs_);
-    behaviour_ = named(new config::SettingsBehaviour(*ui_.pages, *this, this), "SettingsBehaviour");
+    settings_.refreshing = [this](const QString& tag) {
+        // During start-up the log window does not exist yet, so that refresh leaves no line.
+        if (Form5)
+            Form5->appendUpdatePanelTrace(tag);
+    };
+    settings_.refreshed = [this] { DrawScales(); };
+    settings_.logLine = [this](const QString& line) { logLine(line); };
+    settings_.settingsChanged = [this] { SettingsChanged(); };
+    settings_.modifiedMark = [this] { ShowModifiedMark(); };
+    settings_.repaintConductivityGraph = [this] { RepaintConductivityGraph(); };
+    binding_ = named(new config::SettingsBinding(*ui_.pages, settings_, this), "SettingsBinding");
     GetTimer = named(new QTimer(this), "GetTimer");
     GetTimer->setInterval(1000);
     connect(GetTimer, &QTimer::timeout, this, &TForm1::GetTimerTimer);
@@ -121,14 +131,12 @@ void TForm1::buildConfigFiles()
     config::ConfigFileActions::Window window;
     window.dialogParent = this;
     window.dialogs = &dialogs_;
-    window.pages = ui_.pages.get();
+    window.settings = &settings_;
     window.currentConfigFile = &CurrentConfigFile;
     window.speichern = ui_.Speichern1;
     window.changeMark = ui_.statusPanels[0];
     window.fileNamePanel = ui_.statusPanels[1];
-    window.applyMeasuringRange = [this] { ApplyMeasuringRange(); };
     window.updatePanel = [this](const QString& tag) { UpdatePanel(tag); };
-    window.log = [this](const QString& line) { logLine(line); };
     window.message = [this](const QString& text) { showError(text); };
     window.settleUnsaved = [this] { return settleUnsavedSettings(); };
     window.changed = [this] { refreshWindowTitle(); };
@@ -265,9 +273,6 @@ void TForm1::ScanLanguages()
 void TForm1::SprachwahlChange()
 {
     if (ui_.Sprachwahl->currentIndex() >= 0) {
-        config::SettingsPages& p = *ui_.pages;
-        const int messbereich = p.CB_Messbereich->currentIndex();
-        const int analogOut = p.CB_AnalogOut->currentIndex();
         const QString caption = ui_.Sprachwahl->currentText();
         const auto separator = caption.indexOf(QStringLiteral(" - "));
         if (separator < 0) {
@@ -276,11 +281,9 @@ void TForm1::SprachwahlChange()
         }
         localisation_->switchTo(caption.left(separator).toLower());
         languageIndex_ = ui_.Sprachwahl->currentIndex();
-        config::refillTranslatedLists(p);
-        p.CB_Messbereich->setCurrentIndex(messbereich);
-        p.CB_AnalogOut->setCurrentIndex(analogOut);
-        config::showRelayScaleLabels(p);
-        config::showAnalogScaleLabel(p);
+        config::refillTranslatedLists(*ui_.pages);
+        // The lists' items and the scale labels in the new language.
+        binding_->show();
         refreshMessageTexts();
     }
     refreshWindowTitle();
@@ -322,7 +325,7 @@ void TForm1::sayInStatusLine(const QString& text)
 
 void TForm1::ApplyMeasuringRange()
 {
-    config::applyMeasuringRange(*ui_.pages);
+    settings_.applyMeasuringRange();
 }
 
 void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5)
@@ -337,11 +340,7 @@ void TForm1::setCompanions(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* 
 
 void TForm1::UpdatePanel(const QString& tag)
 {
-    // During start-up the log window does not exist yet, so that refresh leaves no line.
-    if (Form5)
-        Form5->appendUpdatePanelTrace(tag);
-    behaviour_->UpdateDaten();
-    DrawScales();
+    settings_.updatePanel(tag);
 }
 
 void TForm1::DrawScales()
@@ -465,7 +464,7 @@ void TForm1::ButtonRechnerClick()
 
 QString TForm1::frReport1GetValue(const QString& name) const
 {
-    return reporting::valueOf(name, reporting::inputsFrom(*ui_.pages, CurrentConfigFile));
+    return reporting::valueOf(name, reporting::inputsFrom(settings_, CurrentConfigFile));
 }
 
 void TForm1::BtnDruckenClick()
@@ -543,11 +542,6 @@ void TForm1::BtnMesswert2Click() { sendCommand(protocol::backToMeasuredValueRequ
 void TForm1::BtnSetFrqClick()
 {
     sendCommand(protocol::frequencyTestRequest(ui_.pages->SpinEditFreq1->value()));
-}
-
-const config::SettingsSource& TForm1::heldSettings() const
-{
-    return *ui_.pages;
 }
 
 void TForm1::logLine(const QString& line)

@@ -8,7 +8,7 @@
 
 #include "app/Form1Layout.h"
 #include "app/StartArguments.h"
-#include "config/SettingsBehaviour.h"
+#include "config/SettingsModel.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/ConfigFrame.h"
@@ -38,8 +38,8 @@ struct Message;
 }
 namespace config {
 class ConfigFileActions;
+class SettingsBinding;
 class SettingsPages;
-class SettingsSource;
 }
 namespace view {
 class Dialogs;
@@ -58,7 +58,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 
-class TForm1 : public QMainWindow, public ProgressHost, public config::SettingsHost {
+class TForm1 : public QMainWindow, public ProgressHost {
     Q_OBJECT
 public:
     // api and dialogs must outlive the window. The create handler runs here.
@@ -80,25 +80,25 @@ public:
 
     // The common refresh after every settings change, load and paint: the caller's tag in
     // the log window, the relay-page rules, the graphs.
-    void UpdatePanel(const QString& tag) override;
+    void UpdatePanel(const QString& tag);
     // Any change of a setting: polling stops and the change mark is set.
-    void SettingsChanged() override;
-    void ShowModifiedMark() override;
-    void RepaintConductivityGraph() override;
+    void SettingsChanged();
+    void ShowModifiedMark();
+    void RepaintConductivityGraph();
     // Both scale graphs from the settings shown, without needles.
     void DrawScales();
 
-    // The controls of the five settings pages, and how they react to changes.
+    // The controls of the five settings pages, the view of the settings model.
     config::SettingsPages& settingsPages() { return *ui_.pages; }
-    // The settings as the window holds them, for whatever reads them (frames, graphs,
-    // bands, comparisons).
-    const config::SettingsSource& heldSettings() const;
+    // The settings the window holds, for whatever reads them (frames, files, graphs,
+    // bands, the report, comparisons).
+    const config::SettingsModel& heldSettings() const { return settings_; }
+    config::SettingsModel& settingsModel() { return settings_; }
     view::ScaleGraphs& scaleGraphs() { return *ui_.scaleGraphs; }
-    config::SettingsBehaviour& settingsBehaviour() { return *behaviour_; }
-    // Brings the pages' range, the cell constants, the unit and scale labels and the limits of
-    // the switch-point edits in line with the selected measuring range.
-    void ApplyMeasuringRange() override;
-    // Loads a configuration answer that has passed its checks into the settings controls.
+    // Brings the cell constants, the unit and scale labels and the limits of the
+    // switch-point edits in line with the selected measuring range.
+    void ApplyMeasuringRange();
+    // Loads a configuration answer that has passed its checks into the settings.
     void LoadConfigFrame(const protocol::HidReport& answer);
     // The configuration frame of the settings shown, its trace appended to Memo_Log; empty,
     // with nothing logged, when a setting cannot be encoded (its control's name then goes
@@ -106,7 +106,7 @@ public:
     std::optional<protocol::HidReport> buildConfigFrame(QString* invalidField = nullptr);
 
     // --- what the answer handling asks of the window (Form1Answers) ---
-    void logLine(const QString& line) override;  // Memo_Log
+    void logLine(const QString& line);  // Memo_Log
     LivePage& livePage() { return *ui_.livePage; }
     // The read or write under way failed, or ended well: the progress dialog closes and
     // the status line says so.
@@ -242,9 +242,11 @@ private:
     bool autoGetActive_ = false;
 
     view::Dialogs& dialogs_;
+    // Before the controls, which show it and whose graphs read it.
+    config::SettingsModel settings_;
     Form1Layout ui_;
     std::unique_ptr<config::ConfigFileActions> configFiles_;
-    config::SettingsBehaviour* behaviour_ = nullptr;
+    config::SettingsBinding* binding_ = nullptr;
     std::unique_ptr<lang::Localisation> localisation_;
     std::unique_ptr<reporting::ReportCommands> reports_;
     TraceActions* traceActions_ = nullptr;

@@ -1,10 +1,9 @@
 #include "config/ConfigFileActions.h"
 
 #include "config/ConfigFile.h"
-#include "config/ConfigFileLoader.h"
+#include "config/SettingsModel.h"
 #include "config/ConfigFileMessages.h"
 #include "config/FieldProblem.h"
-#include "config/SettingsPages.h"
 #include "text/MessageCatalogue.h"
 #include "text/ProgramVersion.h"
 #include "view/Dialogs.h"
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QDropEvent>
-#include <QRadioButton>
 #include <QUrl>
 
 namespace config {
@@ -98,18 +96,14 @@ bool ConfigFileActions::settled() const
 
 bool ConfigFileActions::saveAs(const QString& fileName)
 {
-    // The relay-page rules run first, so the file holds the values they leave.
-    w_.updatePanel(QStringLiteral("SaveAs"));
     const QString target = absoluteFileName(withConfigFileExtension(fileName));
-
-    FileValuesBuild build = fileValuesOf(w_.pages->settings(), GetProgramVersion());
+    // The relay-page rules run first (the refresh "SaveAs"), so the file holds the values
+    // they leave.
+    FileValuesBuild build = w_.settings->fileValues(GetProgramVersion());
     if (!build.values) {
         w_.message(invalidDelayMessage(build.invalidField));
         return false;
     }
-    // After opening a file neither button of a pair may be selected; the file says so too.
-    build.values->naturalCompensation = w_.pages->RB_TK_NAT->isChecked();
-    build.values->reference20 = w_.pages->RB_RT_20->isChecked();
 
     if (const std::optional<QString> error = writeConfigFile(target, *build.values)) {
         w_.message(msg::rs(msg::rsspeichernfehler).arg(target, msg::systemReason(*error)));
@@ -159,7 +153,7 @@ bool ConfigFileActions::open(const QString& path)
     const QString programVersion = GetProgramVersion();
     if (values.programVersion != programVersion)
         w_.message(versionWarning(values.programVersion, programVersion));
-    loadConfigFileValues(*w_.pages, values, w_.applyMeasuringRange, w_.log);
+    w_.settings->loadConfigFileValues(values);
     markSaved();
     w_.updatePanel(QStringLiteral("ffnen1Click"));
     return true;

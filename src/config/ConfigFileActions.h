@@ -27,7 +27,7 @@ class Dialogs;
 
 namespace config {
 
-class SettingsPages;
+class SettingsModel;
 
 class ConfigFileActions {
 public:
@@ -35,14 +35,12 @@ public:
     struct Window {
         QWidget* dialogParent = nullptr;
         view::Dialogs* dialogs = nullptr;
-        SettingsPages* pages = nullptr;
+        SettingsModel* settings = nullptr;
         QString* currentConfigFile = nullptr;  // CurrentConfigFile
         QAction* speichern = nullptr;          // "Speichern"
         QLabel* changeMark = nullptr;          // panel 0
         QLabel* fileNamePanel = nullptr;       // panel 1
-        std::function<void()> applyMeasuringRange;
         std::function<void(const QString& tag)> updatePanel;
-        std::function<void(const QString& line)> log;      // Memo_Log
         std::function<void(const QString& text)> message;  // a message box
         // Before other settings replace changed ones: true when that may happen (they
         // were saved or may be discarded); empty lets it happen.

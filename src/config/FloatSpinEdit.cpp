@@ -83,29 +83,10 @@ FloatSpinEdit::FloatSpinEdit(const char* name, double minimum, double maximum, d
     setDecimals(1);
     setRange(minimum, maximum);
     setValue(value);
-    // Connected before anybody else: the first change a load makes is what it shows.
-    connect(this, &QDoubleSpinBox::valueChanged, this,
-            [this](double shown) { loaded_.shownChanged(shown); });
-    // Whatever the operator types is taken as shown.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { loaded_.forget(); });
     sayWhatIsRefused(*this, *lineEdit(), [this] {
         return allowedNumbers(textFromValue(this->minimum()), textFromValue(this->maximum()),
                               decimals());
     });
-}
-
-void FloatSpinEdit::loadValue(double value)
-{
-    const double kept = qBound(minimum(), value, maximum());
-    // In place before setValue(), so change handlers that read the setting see it already.
-    loaded_.begin(kept, this->value(), decimals());
-    setValue(kept);
-    loaded_.end();
-}
-
-double FloatSpinEdit::settingValue() const
-{
-    return loaded_.setting(value(), decimals(), minimum(), maximum());
 }
 
 QValidator::State FloatSpinEdit::validate(QString& input, int& position) const
@@ -123,12 +104,6 @@ void FloatSpinEdit::fixup(QString& input) const
 {
     fixupEntry(*this, input, decimals(), minimum(), maximum(), value(),
                [this](double v) { return textFromValue(v); });
-}
-
-void FloatSpinEdit::stepBy(int steps)
-{
-    loaded_.forget();
-    QDoubleSpinBox::stepBy(steps);
 }
 
 WholeSpinEdit::WholeSpinEdit(const char* name, int minimum, int maximum, int value,

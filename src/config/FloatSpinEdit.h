@@ -14,8 +14,9 @@
 // What cannot be taken is said: a refused key, paste or drop beeps and shows the allowed
 // form and limits. A number beyond a limit may be typed and becomes that limit when the
 // edit is left; an empty or unreadable entry gets the value back that it replaced.
-
-#include "config/LoadedValue.h"
+//
+// An edit shows a value; the value the settings hold (a value from the device or a file
+// kept exactly while the edit shows it rounded) is the settings model's.
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>
@@ -29,26 +30,9 @@ public:
     FloatSpinEdit(const char* name, double minimum, double maximum, double value,
                   QWidget* parent = nullptr);
 
-    // Gives the edit a value that comes from the device or a file, or that a rule of the
-    // pages sets (a push, a clamp, the pulse points). The edit shows it with its decimals,
-    // but keeps the value itself (within its limits) for settingValue(), so that what was
-    // read is written back unchanged and the rules work on the values held: rounding them
-    // to the decimals shown would change the configuration, and with it its checksum,
-    // without anybody editing. valueChanged() fires as for setValue().
-    void loadValue(double value);
-
-    // The value the settings carry: a loaded value exactly while the edit still shows it
-    // (neither the operator nor the code has changed it since, nor its decimals), within
-    // the current limits; otherwise the value shown.
-    double settingValue() const;
-
 protected:
     QValidator::State validate(QString& input, int& position) const override;
     void fixup(QString& input) const override;
-    void stepBy(int steps) override;
-
-private:
-    LoadedValue loaded_;
 };
 
 // A whole-number spin edit in the program's number format.

@@ -2,9 +2,7 @@
 // The value a number edit was given from the device, a file or a rule of the pages, kept
 // exactly while the edit still shows what the load made it show: rounding it to the
 // decimals shown would change the configuration, and with it its checksum, without
-// anybody editing. The window's
-// FloatSpinEdit and the command-line tool's SpinEditValue both keep theirs here, so the
-// two cannot come to different settings.
+// anybody editing. Each number edit of the settings model (SpinEditValue) keeps its own.
 
 #include <QtGlobal>
 

@@ -1,5 +1,7 @@
 #include "config/SettingsModel.h"
 
+#include "text/MessageCatalogue.h"
+
 namespace config {
 
 namespace {
@@ -23,6 +25,12 @@ constexpr struct {
 };
 
 }  // namespace
+
+SettingsModel::Chain::~Chain()
+{
+    if (--model_.chainDepth_ == 0 && model_.settled)
+        model_.settled();
+}
 
 SettingsModel::SettingsModel()
 {
@@ -97,7 +105,11 @@ bool SettingsModel::takeItem(int& item, int index, int count)
 
 void SettingsModel::selectRange(int index)
 {
-    if (!takeItem(rangeIndex_, index, kRangeCount))
+    // Code may leave the range list without an item: the range and the limits then stay
+    // as they are, and every cell constant may be chosen.
+    if (index == -1 && rangeIndex_ != -1)
+        rangeIndex_ = -1;
+    else if (!takeItem(rangeIndex_, index, kRangeCount))
         return;
     applyMeasuringRange();
     updatePanel(QStringLiteral("CB_MessbereichChange"));
@@ -126,10 +138,23 @@ void SettingsModel::setRelayInvert(bool on)
     updatePanel(QStringLiteral("CB_Relais_InvertChange"));
 }
 
+// The sounder's controls follow "Aktiv" on the page; the conductivity graph shows its band
+// only while it is active.
+void SettingsModel::setPiezoActive(bool on)
+{
+    if (on == piezoActive_)
+        return;
+    piezoActive_ = on;
+    changed();
+    if (repaintConductivityGraph)
+        repaintConductivityGraph();
+}
+
 // --- the change handling that decides values ---------------------------------------
 
 void SettingsModel::applyMeasuringRange()
 {
+    const Chain chain(*this);
     if (rangeIndex_ >= 0 && rangeIndex_ < kRangeCount) {
         range_ = activeRangeFor(rangeIndex_);
         const CellRuleOutcome outcome = applyCellConstantRule(
@@ -212,8 +237,12 @@ void SettingsModel::setDelay(Delay delay, const QString& text)
 
 void SettingsModel::updatePanel(const QString& tag)
 {
-    log(QStringLiteral("UpdatePanel von: ") + tag);
+    const Chain chain(*this);
+    if (refreshing)
+        refreshing(tag);
     updateDaten();
+    if (refreshed)
+        refreshed();
 }
 
 void SettingsModel::updateDaten()
@@ -239,6 +268,7 @@ void SettingsModel::updateDaten()
 
 void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
 {
+    const Chain chain(*this);
     const protocol::DecodedConfigFrame frame = protocol::decodeConfigFrame(answer);
 
     check(frame.ohm ? Ohm : LF);
@@ -258,14 +288,24 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
         const auto convert = wholeUnits ? protocol::FromDeviceWholeValue : protocol::FromDeviceValue;
         return convert(n, range_.nanoSiemensPerUnit, protocol::cellFactor(cellConstantSelection()));
     };
+    // The communication log names each point in the device's units as it is loaded.
+    const auto logValue = [this](const char* text, qint32 n) {
+        log(QString::fromUtf8(text) + QString::number(n));
+    };
     point(RedMin).loadValue(fromDevice(frame.redMin));
+    logValue("LED rot min in 1/10 µS: ", frame.redMin);
     point(RedMax).loadValue(fromDevice(frame.redMax));
+    logValue("LED rot max in 1/10 µS: ", frame.redMax);
     point(GreenMin).loadValue(fromDevice(frame.greenMin));
+    logValue("LED gruen min in 1/10 µS: ", frame.greenMin);
     point(GreenMax).loadValue(fromDevice(frame.greenMax));
+    logValue("LED gruen max in 1/10 µS: ", frame.greenMax);
 
-    setFlag(piezoActive_, frame.piezoActive);
+    setPiezoActive(frame.piezoActive);
     setFlag(piezoAlarm_, frame.piezoAlarm);
+    logValue("Piezo min in 1/10 µS: ", frame.piezoMin);
     point(PiezoMin).loadValue(fromDevice(frame.piezoMin, true));
+    logValue("Piezo max in 1/10 µS: ", frame.piezoMax);
     point(PiezoMax).loadValue(fromDevice(frame.piezoMax, true));
     setDelay(PiezoOn, QString::number(frame.piezoDelayOn));
     setDelay(PiezoOff, QString::number(frame.piezoDelayOff));
@@ -275,7 +315,9 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
     applyRelayLimits();
     selectListItem(relayFunction_, frame.relayFunctionCode, kFunctionTag);
     setRelayInvert(frame.relayInvert);
+    logValue("Relais min in 1/10 µS: ", frame.relayMin);
     point(RelayMin).loadValue(fromDevice(frame.relayMin, true));
+    logValue("Relais max in 1/10 µS: ", frame.relayMax);
     point(RelayMax).loadValue(fromDevice(frame.relayMax, true));
     setDelay(RelayOn, QString::number(frame.relayDelayOn));
     setDelay(RelayOff, QString::number(frame.relayDelayOff));
@@ -286,7 +328,11 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
 
 void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
 {
+    const Chain chain(*this);
     check(Radio(ZK_1 + (v.cellConstant == 1 || v.cellConstant == 2 ? v.cellConstant : 0)));
+    // A range the list does not hold leaves it as it is, and the log says so.
+    if (v.rangeIndex < 0 || v.rangeIndex >= kRangeCount)
+        log(msg::rs(msg::rsmessbereichdatei).arg(v.rangeIndex));
     selectRange(v.rangeIndex);
     applyMeasuringRange();
 
@@ -313,7 +359,7 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
     setDelay(RelayOff, QString::number(v.relayDelayOff));
     setRelayInvert(v.relayInverted);
 
-    setFlag(piezoActive_, v.piezoActive);
+    setPiezoActive(v.piezoActive);
     point(PiezoMin).loadValue(v.piezoLower);
     point(PiezoMax).loadValue(v.piezoUpper);
     setDelay(PiezoOn, QString::number(v.piezoDelayOn));
@@ -328,9 +374,24 @@ void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
 
 void SettingsModel::pick(List list, int index)
 {
+    const Chain chain(*this);
     // A list offers only the items it holds.
     if (index < 0 || index >= (list == List::Range ? kRangeCount : kTwoItems))
         return;
+    selectItem(list, index);
+    click(list);
+}
+
+void SettingsModel::click(List)
+{
+    const Chain chain(*this);
+    // The click after the change: picking an item is a change of the settings.
+    changed();
+}
+
+void SettingsModel::selectItem(List list, int index)
+{
+    const Chain chain(*this);
     switch (list) {
     case List::Range:
         selectRange(index);
@@ -348,12 +409,41 @@ void SettingsModel::pick(List list, int index)
         selectListItem(analogOut_, index, kAnalogOutTag);
         break;
     }
-    // The click after the change: picking an item is a change of the settings.
-    changed();
+}
+
+int SettingsModel::item(List list) const
+{
+    switch (list) {
+    case List::Range:
+        return rangeIndex_;
+    case List::RelaySource:
+        return relaySource_;
+    case List::RelayFunction:
+        return relayFunction_;
+    case List::AnalogSource:
+        return analogSource_;
+    case List::AnalogOut:
+        return analogOut_;
+    }
+    return -1;
+}
+
+bool SettingsModel::isOn(Box box) const
+{
+    switch (box) {
+    case Box::RelayInvert:
+        return relayInvert_;
+    case Box::PiezoActive:
+        return piezoActive_;
+    case Box::PiezoAlarm:
+        return piezoAlarm_;
+    }
+    return false;
 }
 
 void SettingsModel::choose(Choice button)
 {
+    const Chain chain(*this);
     const int cell = int(button) - ZK_1;
     if (cell >= 0 && cell <= 2 && !cellConstantEnabled(cell))
         return;
@@ -362,27 +452,31 @@ void SettingsModel::choose(Choice button)
 
 void SettingsModel::enterPoint(SwitchPointEdit edit, double value)
 {
+    const Chain chain(*this);
     point(edit).enter(value);
 }
 
 void SettingsModel::enterCellConstantTrim(double value)
 {
+    const Chain chain(*this);
     zk_.enter(value);
 }
 
 void SettingsModel::enterLinearCoefficient(double value)
 {
+    const Chain chain(*this);
     tkLin_.enter(value);
 }
 
 void SettingsModel::setBox(Box box, bool on)
 {
+    const Chain chain(*this);
     switch (box) {
     case Box::RelayInvert:
         setRelayInvert(on);
         break;
     case Box::PiezoActive:
-        setFlag(piezoActive_, on);
+        setPiezoActive(on);
         break;
     case Box::PiezoAlarm:
         setFlag(piezoAlarm_, on);
@@ -390,25 +484,34 @@ void SettingsModel::setBox(Box box, bool on)
     }
 }
 
-bool SettingsModel::typeIntoDelay(DelayField field, QChar key)
+std::optional<QChar> SettingsModel::filterDelayKey(DelayField field, QChar key)
 {
+    const Chain chain(*this);
     if (modifiedMark)
         modifiedMark();
-    const QString& text = delays_[size_t(field)];
-    const std::optional<QChar> taken = filterNumberKey(text, kDelayDecimals, kDelayMaximum, key);
+    return filterNumberKey(delays_[size_t(field)], kDelayDecimals, kDelayMaximum, key);
+}
+
+bool SettingsModel::typeIntoDelay(DelayField field, QChar key)
+{
+    const Chain chain(*this);
+    const std::optional<QChar> taken = filterDelayKey(field, key);
     if (!taken)
         return false;
+    const QString& text = delays_[size_t(field)];
     setDelay(Delay(int(field)), *taken == kBackspace ? text.chopped(1) : text + *taken);
     return true;
 }
 
 void SettingsModel::setDelayText(DelayField field, const QString& text)
 {
+    const Chain chain(*this);
     setDelay(Delay(int(field)), text);
 }
 
 void SettingsModel::leave(Exit control)
 {
+    const Chain chain(*this);
     static constexpr std::pair<Exit, const char*> tags[] = {
         {Exit::RelaySource, "CB_relias_quelleExit"},
         {Exit::RelayFunction, "CB_relais_funktionExit"},
@@ -425,10 +528,17 @@ void SettingsModel::leave(Exit control)
 
 bool SettingsModel::cellConstantEnabled(int button) const
 {
-    // The list holds only the ranges of the table, so the range's rule always applies.
-    const CellRuleOutcome outcome = applyCellConstantRule(
-        measuringRanges()[size_t(rangeIndex_)].rule, cellConstantSelection());
-    return outcome.buttons[size_t(button)].enabled;
+    return cellConstantButtons()[size_t(button)].enabled;
+}
+
+std::array<CellButtonState, 3> SettingsModel::cellConstantButtons() const
+{
+    if (rangeIndex_ < 0)
+        return {{{true, CaptionColour::Default}, {true, CaptionColour::Default},
+                 {true, CaptionColour::Default}}};
+    return applyCellConstantRule(measuringRanges()[size_t(rangeIndex_)].rule,
+                                 cellConstantSelection())
+        .buttons;
 }
 
 EditLimits SettingsModel::pointLimits(SwitchPointEdit edit) const
@@ -477,6 +587,7 @@ DeviceSettings SettingsModel::settings() const
 
 FileValuesBuild SettingsModel::fileValues(const QString& programVersion)
 {
+    const Chain chain(*this);
     updatePanel(QStringLiteral("SaveAs"));
     FileValuesBuild build = fileValuesOf(settings(), programVersion);
     if (build.values) {

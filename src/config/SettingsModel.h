@@ -1,17 +1,18 @@
 #pragma once
-// The settings pages without widgets: what the window's controls hold, and how they react
-// to the operator's steps and to a configuration answer or file loaded into them. The
-// command-line tool works with it, so it reads and writes exactly the settings the window
-// would.
+// The transmitter's settings as the five settings pages hold them, with every rule that
+// ties them together: the one truth of the settings. The main window's pages are its view
+// (SettingsBinding puts the model on the controls and turns the operator's input into the
+// entry points below); the command-line tool owns a model of its own. Whatever reads a
+// setting (frames, files, graphs, bands, the report, comparisons) reads the model.
 //
 // Each control is a plain value here (SpinEditValue for the number edits), and the change
-// handling runs as in the window, synchronously and re-entrantly: the measuring range
-// applied with its forced cell constant, the decimals and limits of the switch-point
-// edits, the minimum span pushed between the points of a pair, the relay-page rules of the
-// common refresh. The model tells what the window's handlers do besides values (the
-// refreshes' log lines, a change of the settings, the change mark) and answers what the
-// pages enable and show; labels, colours and polling are the window's. Tests take the same
-// steps and loads on the window and on a model and compare both after every step.
+// handling runs synchronously and re-entrantly, as the pages' handlers are documented to:
+// the measuring range applied with its forced cell constant, the decimals and limits of
+// the switch-point edits, the minimum span pushed between the points of a pair, the
+// relay-page rules of the common refresh. The model tells what the handlers do besides
+// values (the refreshes with their tags, the log lines, a change of the settings, the
+// change mark) and answers what the pages enable and show; labels, colours and polling
+// are the window's.
 
 #include "config/ConfigFile.h"
 #include "config/SettingsRules.h"
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace config {
 
@@ -39,14 +41,24 @@ public:
 
     // ---- what the model tells, synchronously and in order, as the window's handlers do --
 
-    // The lines the refreshes write to the communication log, in the window's words and
-    // order: "UpdatePanel von: " with the caller's tag, then "UpdateDaten aufruf".
+    // The common refresh begins, with its caller's tag (the log window's
+    // "UpdatePanel von: " line), and has run its rules (the graphs are drawn anew).
+    std::function<void(const QString& tag)> refreshing;
+    std::function<void()> refreshed;
+    // The lines for the communication log, in the window's words and order: each
+    // refresh's "UpdateDaten aufruf", the switch points of a loaded answer in the device's
+    // units, a file's range index that no range has.
     std::function<void(const QString&)> logLine;
     // A handler that changes the settings ran (SettingsChanged: polling stops, the change
     // mark shows). Loads run them as edits do.
     std::function<void()> settingsChanged;
     // A key was typed into a delay field, taken or not (the change mark alone).
     std::function<void()> modifiedMark;
+    // "Aktiv" of the sounder changed: its page repaints the conductivity graph.
+    std::function<void()> repaintConductivityGraph;
+    // The outermost change that reached the model has run to its end, with every handler
+    // it set off: the view shows the settings from here.
+    std::function<void()> settled;
 
     // ---- the operator's entry points, each running what the window's control runs ----
 
@@ -60,6 +72,10 @@ public:
     // Picks an item of a list: a new item runs the list's change handling (the range or
     // the relay source applied, the refresh), then the pick counts as a change.
     void pick(List list, int index);
+    // The two halves of a pick: the item set (by code as well), and the operator's click
+    // on the list, which counts as a change.
+    void selectItem(List list, int index);
+    void click(List list);
     // Checks a radio button; the others of its group go off.
     void choose(Choice button);
     // Enters a number into a switch-point edit, the trim of the cell constant or the
@@ -71,15 +87,31 @@ public:
     // Types a character at the end of a delay field; false when the keystroke filter
     // discards it (only whole numbers up to 250 pass).
     bool typeIntoDelay(DelayField field, QChar key);
+    // The keystroke filter alone: the character the field takes at its caret, or nothing
+    // when the key is discarded. The change mark shows either way.
+    std::optional<QChar> filterDelayKey(DelayField field, QChar key);
     // A delay field's text changed without a keystroke (pasted, deleted).
     void setDelayText(DelayField field, const QString& text);
     void leave(Exit control);
+    // Brings the cell constants and the decimals and limits of the switch points into line
+    // with the selected range (start-up, a range picked, a load do it themselves).
+    void applyMeasuringRange();
 
     // ---- what the pages show besides the settings ----
 
-    // The cell-constant buttons the range allows (0, 1, 2 for ZK 1, ZK 01, ZK 001); a
-    // button it does not allow takes no choice.
+    // The cell-constant buttons the range allows (0, 1, 2 for ZK 1, ZK 01, ZK 001), with
+    // the colours of their captions; a button it does not allow takes no choice.
     bool cellConstantEnabled(int button) const;
+    std::array<CellButtonState, 3> cellConstantButtons() const;
+    // What each control holds as it shows it.
+    bool isChecked(Choice button) const { return radio_[size_t(button)]; }
+    int item(List list) const;
+    bool isOn(Box box) const;
+    const QString& delayText(DelayField field) const { return delays_[size_t(field)]; }
+    const SpinEditValue& pointEdit(SwitchPointEdit edit) const { return point(edit); }
+    const SpinEditValue& cellConstantTrimEdit() const { return zk_; }
+    const SpinEditValue& linearCoefficientEdit() const { return tkLin_; }
+    bool relayFollowsTemperature() const { return relaySource_ == kTemperatureSource; }
     // Decimals and limits of a switch-point edit.
     EditLimits pointLimits(SwitchPointEdit edit) const;
     // The sounder's points, alarm box and delays are enabled while it is active.
@@ -113,8 +145,19 @@ private:
     enum Radio { ZK_1, ZK_01, ZK_001, TK_NAT, TK_LIN, RT_20, RT_25, LF, Ohm, RadioCount };
     enum Delay { RelayOn, RelayOff, PiezoOn, PiezoOff };
 
+    // Counts the entry points under way: the outermost one tells `settled` when it ends.
+    class Chain {
+    public:
+        explicit Chain(SettingsModel& model) : model_(model) { ++model_.chainDepth_; }
+        ~Chain();
+        Chain(const Chain&) = delete;
+        Chain& operator=(const Chain&) = delete;
+
+    private:
+        SettingsModel& model_;
+    };
+
     void connectHandlers();
-    void applyMeasuringRange();
     void applyRelayLimits();
     void lowerChanged(size_t pair);
     void upperChanged(size_t pair);
@@ -126,7 +169,6 @@ private:
     void setDelay(Delay delay, const QString& text);
     void setRadio(Radio button, bool on);
     int cellConstantSelection() const;
-    bool relayFollowsTemperature() const { return relaySource_ == kTemperatureSource; }
 
     // A radio button of an exclusive pair or group: on turns the others off.
     void check(Radio button);
@@ -141,6 +183,7 @@ private:
     // The relay source list: the relay points take the source's limits before the refresh.
     void selectRelaySource(int index);
     void setRelayInvert(bool on);
+    void setPiezoActive(bool on);
     SpinEditValue& point(SwitchPointEdit edit) { return points_[size_t(edit)]; }
     const SpinEditValue& point(SwitchPointEdit edit) const { return points_[size_t(edit)]; }
 
@@ -160,6 +203,7 @@ private:
     bool piezoAlarm_ = false;
     int analogSource_ = 1;
     int analogOut_ = 0;
+    int chainDepth_ = 0;
 };
 
 }  // namespace config

@@ -377,18 +377,6 @@ void SettingsPages::buildAnalogausgang(QWidget* page)
 
 // --- reading ------------------------------------------------------------------------
 
-int SettingsPages::cellConstantSelection() const
-{
-    int selection = -1;
-    if (RB_ZK_1->isChecked())
-        selection = 0;
-    if (RB_ZK_01->isChecked())
-        selection = 1;
-    if (RB_ZK_001->isChecked())
-        selection = 2;
-    return selection;
-}
-
 std::array<FloatSpinEdit*, 8> SettingsPages::switchPointEdits() const
 {
     return {FloatSpinEdit_r_min,      FloatSpinEdit_r_max,      FloatSpinEdit_g_min,
@@ -399,42 +387,6 @@ std::array<FloatSpinEdit*, 8> SettingsPages::switchPointEdits() const
 std::array<QLabel*, 8> SettingsPages::unitLabels() const
 {
     return {eLabel1, eLabel2, eLabel3, eLabel4, eLabel5, eLabel6, eLabel7, eLabel8};
-}
-
-DeviceSettings SettingsPages::settings() const
-{
-    DeviceSettings s;
-    s.CB_Messbereich = CB_Messbereich->currentIndex();
-    s.cellConstant = cellConstantSelection();
-    s.FSE_ZK = FSE_ZK->settingValue();
-    s.RB_TK_LIN = RB_TK_LIN->isChecked();
-    s.SE_TK_LIN = SE_TK_LIN->settingValue();
-    s.RB_RT_25 = RB_RT_25->isChecked();
-    s.RB_Ohm = !RB_LF->isChecked();
-
-    s.FloatSpinEdit_r_min = FloatSpinEdit_r_min->settingValue();
-    s.FloatSpinEdit_r_max = FloatSpinEdit_r_max->settingValue();
-    s.FloatSpinEdit_g_min = FloatSpinEdit_g_min->settingValue();
-    s.FloatSpinEdit_g_max = FloatSpinEdit_g_max->settingValue();
-
-    s.CB_relias_quelle = CB_relias_quelle->currentIndex();
-    s.CB_relais_funktion = CB_relais_funktion->currentIndex();
-    s.FloatSpinEdit_relais_min = FloatSpinEdit_relais_min->settingValue();
-    s.FloatSpinEdit_relais_max = FloatSpinEdit_relais_max->settingValue();
-    s.CB_Relais_Invert = CB_Relais_Invert->isChecked();
-    s.edit_relais_verz_ein = edit_relais_verz_ein->text();
-    s.edit_relais_verz_aus = edit_relais_verz_aus->text();
-
-    s.cbPiezoAktiv = cbPiezoAktiv->isChecked();
-    s.cb_piezo_alarm = cb_piezo_alarm->isChecked();
-    s.FloatSpinEdit_piezo_min = FloatSpinEdit_piezo_min->settingValue();
-    s.FloatSpinEdit_piezo_max = FloatSpinEdit_piezo_max->settingValue();
-    s.edit_piezo_verz_ein = edit_piezo_verz_ein->text();
-    s.edit_piezo_verz_aus = edit_piezo_verz_aus->text();
-
-    s.CB_analog_quelle = CB_analog_quelle->currentIndex();
-    s.CB_AnalogOut = CB_AnalogOut->currentIndex();
-    return s;
 }
 
 }  // namespace config

@@ -1,16 +1,10 @@
 #pragma once
 // The controls of the five settings pages of the main window: "Einstellungen", "LEDs",
-// "Relais", "Akustischer Signalgeber" and "Analogausgang". The controls are the settings:
-// each carries its documented name as object name, starts at the form default, and is
-// read into a DeviceSettings value when a frame, a file or a report needs one.
+// "Relais", "Akustischer Signalgeber" and "Analogausgang", each with its documented name
+// as object name, laid out as the form has them.
 //
-// This class only builds the pages and reads them; the main window connects the change
-// signals to its handlers, and applyMeasuringRange() / loadConfigFrame() (their own
-// files) bring range rules and device answers onto the controls.
-
-#include "device/DeviceSettings.h"
-#include "device/MeasuringRange.h"
-#include "device/SettingsSource.h"
+// This class only builds the pages. The settings themselves are the settings model's;
+// SettingsBinding shows it on these controls and hands it what the operator does.
 
 #include <QString>
 
@@ -30,25 +24,13 @@ namespace config {
 
 class FloatSpinEdit;
 
-class SettingsPages : public SettingsSource {
+class SettingsPages {
 public:
     // Builds the controls onto the existing pages (TabSheet1 .. TabSheet5). The first
     // page keeps what it already holds below the new controls.
     SettingsPages(QWidget* einstellungen, QWidget* leds, QWidget* relais, QWidget* signalgeber,
                   QWidget* analogausgang);
 
-    // The controls read into one value.
-    DeviceSettings settings() const override;
-    TActiveRange range() const override { return activeRange; }
-
-    // The measuring range the pages were last brought into line with (applyMeasuringRange):
-    // empty before the first, kept while the range list has no item selected. Frames,
-    // graphs, the report and the trend read it with the settings.
-    TActiveRange activeRange;
-
-    // The cell constant as a number: 0, 1, 2 for "ZK 1", "ZK 01", "ZK 001"; when more than
-    // one is checked the last wins, when none is checked -1.
-    int cellConstantSelection() const;
     std::array<QRadioButton*, 3> cellConstantButtons() const
     {
         return {RB_ZK_1, RB_ZK_01, RB_ZK_001};

@@ -1,9 +1,8 @@
 #pragma once
 // The rules of the settings pages that need no widgets: the minimum span kept between
 // the lower and the upper switch point of an output, the relay-page rules of the common
-// refresh, and the keystroke filter of the delay fields. The widget side
-// (SettingsBehaviour) applies them to the controls, whose change handlers then run as for
-// an operator's edit.
+// refresh, and the keystroke filter of the delay fields. The settings model applies them
+// to the values it holds.
 
 #include <QChar>
 #include <QString>

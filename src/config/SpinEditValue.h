@@ -1,9 +1,8 @@
 #pragma once
-// A number edit of the settings pages without its widget: value, limits and decimals as
-// the window's FloatSpinEdit keeps them, for code that must arrive at exactly the values
-// the pages would hold but cannot link widgets (the command-line tool).
+// A number edit of the settings pages without its widget, as the settings model holds it:
+// value, limits and decimals. The page's FloatSpinEdit shows it.
 //
-// The rules are the spin box's own: a value is rounded to the decimals shown, then held
+// The rules are the spin box's own, so what the edit shows is what the model holds: a value is rounded to the decimals shown, then held
 // within the limits; limits are rounded to the decimals too; changing the decimals rounds
 // limits and value again; tightening a limit brings the value along. Every change of the
 // value calls `changed` at once, as the window's change handlers run, so a handler may

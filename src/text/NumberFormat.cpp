@@ -18,6 +18,13 @@ QString formatFixed(double value, int decimals)
     return numberLocale().toString(value, 'f', decimals);
 }
 
+QString formatShown(double value, int decimals)
+{
+    QLocale locale = numberLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
 QString formatGeneral(double value)
 {
     QLocale locale = numberLocale();
