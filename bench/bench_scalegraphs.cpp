@@ -14,7 +14,7 @@
 // otherwise.
 
 #include "Figures.h"
-#include "config/SettingsModel.h"
+#include "settings/SettingsModel.h"
 #include "text/NumberFormat.h"
 #include "view/ScaleGraphs.h"
 

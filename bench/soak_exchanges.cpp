@@ -23,8 +23,8 @@
 
 #include "LinkedWindows.h"
 #include "ResidentMemory.h"
-#include "config/FloatSpinEdit.h"
-#include "config/SettingsPages.h"
+#include "widgets/FloatSpinEdit.h"
+#include "pages/SettingsPages.h"
 #include "device/MeasuringRange.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"

@@ -8,8 +8,8 @@
 //   "leave NAME"           the operator leaves a control that refreshes on exit
 // The names are the controls' own, so a test can take the same steps on the window.
 
-#include "config/SettingsModel.h"
-#include "config/SettingsRules.h"
+#include "settings/SettingsModel.h"
+#include "settings/SettingsRules.h"
 
 #include <QMap>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "ConfigFileHelpers.h"
 #include "FullDisk.h"
 #include "cli/CliRunner.h"
-#include "config/ConfigFile.h"
+#include "settings/ConfigFile.h"
 #include "sim/SimulatedTransmitter.h"
 #include "view/TrendCsv.h"
 

@@ -4,7 +4,7 @@
 
 #include "ConfigFileHelpers.h"
 #include "FullDisk.h"
-#include "config/ConfigFile.h"
+#include "settings/ConfigFile.h"
 #include "device/DeviceSettings.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "FrameBytes.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
-#include "config/FloatSpinEdit.h"
+#include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
 #include "tools/TForm2.h"
 

@@ -9,7 +9,7 @@
 #include "app/AppWindows.h"
 #include "app/Preferences.h"
 #include "app/TForm1.h"
-#include "config/SettingsPages.h"
+#include "pages/SettingsPages.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"

@@ -2,7 +2,7 @@
 // the template, the preview with its exports and the designer, on the real main window.
 
 #include "SettingsWindow.h"
-#include "config/FloatSpinEdit.h"
+#include "widgets/FloatSpinEdit.h"
 #include "text/MessageCatalogue.h"
 #include "text/ProgramVersion.h"
 #include "text/ResourceFolders.h"

@@ -2,7 +2,7 @@
 // the cell constants, labels and switch-point edits, and the number format they show.
 
 #include "SettingsWindow.h"
-#include "config/FloatSpinEdit.h"
+#include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
 
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "ModelSteps.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
-#include "config/FloatSpinEdit.h"
-#include "config/SettingsBinding.h"
+#include "widgets/FloatSpinEdit.h"
+#include "pages/SettingsBinding.h"
 #include "device/MeasuringRange.h"
 
 #include <QApplication>

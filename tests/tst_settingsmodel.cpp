@@ -6,8 +6,8 @@
 #include "FrameBytes.h"
 #include "ModelSteps.h"
 #include "SampleSettings.h"
-#include "config/ConfigFile.h"
-#include "config/SettingsModel.h"
+#include "settings/ConfigFile.h"
+#include "settings/SettingsModel.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The settings-page rules without widgets: the minimum span between switch points, the
 // relay-page rules of the refresh, and the keystroke filter of the delay fields.
 
-#include "config/SettingsRules.h"
+#include "settings/SettingsRules.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
-#include "config/SettingsPages.h"
+#include "pages/SettingsPages.h"
 #include "device/MeasuringRange.h"
 #include "device/SettingsSource.h"
 #include "sim/SimulatedTransmitter.h"

@@ -1,7 +1,7 @@
 #include "app/Form1Answers.h"
 
 #include "app/TForm1.h"
-#include "config/FieldProblem.h"
+#include "settings/FieldProblem.h"
 #include "text/MessageCatalogue.h"
 #include "view/LivePage.h"
 #include "view/LogView.h"

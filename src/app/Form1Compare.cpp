@@ -2,9 +2,9 @@
 // what starts a comparison and what the compare window's buttons do.
 
 #include "app/TForm1.h"
-#include "config/ConfigFile.h"
-#include "config/ConfigFileActions.h"
-#include "config/FieldProblem.h"
+#include "settings/ConfigFile.h"
+#include "pages/ConfigFileActions.h"
+#include "settings/FieldProblem.h"
 #include "device/MeasuringRange.h"
 #include "protocol/ConfigComparison.h"
 #include "protocol/ConfigFrame.h"

@@ -3,7 +3,7 @@
 #include "app/FocusExitWatcher.h"
 #include "app/TForm1.h"
 #include "app/WindowLayout.h"
-#include "config/SettingsPages.h"
+#include "pages/SettingsPages.h"
 #include "text/MessageCatalogue.h"
 #include "view/LivePage.h"
 #include "view/LogView.h"

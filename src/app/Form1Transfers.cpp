@@ -3,8 +3,8 @@
 // from the settings and loaded into them.
 
 #include "app/TForm1.h"
-#include "config/ConfigFileActions.h"
-#include "config/FieldProblem.h"
+#include "pages/ConfigFileActions.h"
+#include "settings/FieldProblem.h"
 #include "hid/EasyHID.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"

@@ -8,7 +8,7 @@
 
 #include "app/Form1Layout.h"
 #include "app/StartArguments.h"
-#include "config/SettingsModel.h"
+#include "settings/SettingsModel.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/ConfigFrame.h"

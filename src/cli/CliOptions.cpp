@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "config/SettingsRules.h"
+#include "settings/SettingsRules.h"
 
 #include <cmath>
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include "cli/CliLink.h"
 #include "cli/CliOptions.h"
-#include "config/SettingsModel.h"
+#include "settings/SettingsModel.h"
 #include "protocol/AnswerHandler.h"
 
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #include "tools/ReportInputsFromSettings.h"
 
-#include "config/SettingsModel.h"
+#include "settings/SettingsModel.h"
 #include "text/NumberFormat.h"
 #include "text/ProgramVersion.h"
 

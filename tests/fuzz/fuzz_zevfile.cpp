@@ -7,7 +7,7 @@
 // Input: the file's bytes.
 
 #include "FuzzCheck.h"
-#include "config/ConfigFile.h"
+#include "settings/ConfigFile.h"
 #include "device/MeasuringRange.h"
 #include "text/NumberFormat.h"
 

@@ -14,9 +14,9 @@
 // change mark) and answers what the pages enable and show; labels, colours and polling
 // are the window's.
 
-#include "config/ConfigFile.h"
-#include "config/SettingsRules.h"
-#include "config/SpinEditValue.h"
+#include "settings/ConfigFile.h"
+#include "settings/SettingsRules.h"
+#include "settings/SpinEditValue.h"
 #include "device/DeviceSettings.h"
 #include "device/MeasuringRange.h"
 #include "device/SettingsSource.h"

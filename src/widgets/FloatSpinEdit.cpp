@@ -1,6 +1,6 @@
-#include "config/FloatSpinEdit.h"
+#include "widgets/FloatSpinEdit.h"
 
-#include "config/InputRefusal.h"
+#include "widgets/InputRefusal.h"
 #include "text/NumberFormat.h"
 
 #include <QLineEdit>

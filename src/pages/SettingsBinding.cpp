@@ -1,10 +1,10 @@
-#include "config/SettingsBinding.h"
+#include "pages/SettingsBinding.h"
 
-#include "config/FloatSpinEdit.h"
-#include "config/InputRefusal.h"
-#include "config/PastedNumbers.h"
-#include "config/SettingsPages.h"
-#include "config/SettingsRules.h"
+#include "widgets/FloatSpinEdit.h"
+#include "widgets/InputRefusal.h"
+#include "widgets/PastedNumbers.h"
+#include "pages/SettingsPages.h"
+#include "settings/SettingsRules.h"
 #include "device/MeasuringRange.h"
 #include "text/MessageCatalogue.h"
 

@@ -2,7 +2,7 @@
 // What the checks of opening a configuration file tell the operator, in the language in
 // force: the window shows these in message boxes, the command-line tool on standard error.
 
-#include "config/ConfigFile.h"
+#include "settings/ConfigFile.h"
 
 #include <QString>
 

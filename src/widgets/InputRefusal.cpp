@@ -1,4 +1,4 @@
-#include "config/InputRefusal.h"
+#include "widgets/InputRefusal.h"
 
 #include "text/MessageCatalogue.h"
 

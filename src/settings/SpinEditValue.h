@@ -9,7 +9,7 @@
 // change this or another edit again before the first call returns. loadValue() and
 // settingValue() keep a value from a device or a file exactly, as FloatSpinEdit does.
 
-#include "config/LoadedValue.h"
+#include "settings/LoadedValue.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "config/SettingsRules.h"
+#include "settings/SettingsRules.h"
 
 #include <QRegularExpression>
 

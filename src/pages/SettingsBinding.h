@@ -18,7 +18,7 @@
 // itself sets while showing the model reports nothing. Leaving a control while the model is
 // being shown (a hidden field gives its focus away) is passed on once showing has ended.
 
-#include "config/SettingsModel.h"
+#include "settings/SettingsModel.h"
 
 #include <QObject>
 

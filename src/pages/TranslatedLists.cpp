@@ -1,6 +1,6 @@
-#include "config/TranslatedLists.h"
+#include "pages/TranslatedLists.h"
 
-#include "config/SettingsPages.h"
+#include "pages/SettingsPages.h"
 #include "text/MessageCatalogue.h"
 
 #include <QComboBox>

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "config/ConfigFile.h"
+#include "settings/ConfigFile.h"
 
 #include <functional>
 #include <optional>

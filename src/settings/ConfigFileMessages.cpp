@@ -1,4 +1,4 @@
-#include "config/ConfigFileMessages.h"
+#include "settings/ConfigFileMessages.h"
 
 #include "text/MessageCatalogue.h"
 

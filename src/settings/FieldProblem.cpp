@@ -1,4 +1,4 @@
-#include "config/FieldProblem.h"
+#include "settings/FieldProblem.h"
 
 #include "text/MessageCatalogue.h"
 

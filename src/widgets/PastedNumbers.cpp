@@ -1,6 +1,6 @@
-#include "config/PastedNumbers.h"
+#include "widgets/PastedNumbers.h"
 
-#include "config/InputRefusal.h"
+#include "widgets/InputRefusal.h"
 
 #include <QAction>
 #include <QApplication>

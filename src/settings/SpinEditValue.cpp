@@ -1,4 +1,4 @@
-#include "config/SpinEditValue.h"
+#include "settings/SpinEditValue.h"
 
 #include <QString>
 

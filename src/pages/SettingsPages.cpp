@@ -1,6 +1,6 @@
-#include "config/SettingsPages.h"
+#include "pages/SettingsPages.h"
 
-#include "config/FloatSpinEdit.h"
+#include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
 #include "view/NamedWidgets.h"
 

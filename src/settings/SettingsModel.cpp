@@ -1,4 +1,4 @@
-#include "config/SettingsModel.h"
+#include "settings/SettingsModel.h"
 
 #include "text/MessageCatalogue.h"
 
