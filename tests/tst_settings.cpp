@@ -1,6 +1,7 @@
 // The settings pages of the main window: their defaults, what the measuring range does to
 // the cell constants, labels and switch-point edits, and the number format they show.
 
+#include "RangeCases.h"
 #include "SettingsWindow.h"
 #include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
@@ -80,63 +81,7 @@ private slots:
         QCOMPARE(w.pages.FSE_ZK->decimals(), 1);
     }
 
-    void measuringRange_data()
-    {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("unit");
-        QTest::addColumn<int>("fullScale");
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<int>("nanoSiemensPerUnit");
-        QTest::addColumn<double>("redLowerMax");
-        QTest::addColumn<double>("upperMin");
-        QTest::addColumn<QString>("enabled");
-        QTest::addColumn<QString>("colours");
-        QTest::addColumn<int>("selectionFromZk001");
-
-        const QString mS = QStringLiteral("mS");
-        const QString uS = QStringLiteral("µS");
-        const QString nS = QStringLiteral("nS");
-        struct Row {
-            const char* caption;
-            QString unit;
-            int fullScale, decimals, nsPerUnit;
-            double redLowerMax, upperMin;
-            const char* enabled;
-            const char* colours;
-            int selection;
-        };
-        const Row rows[] = {
-            {"200mS", mS, 200, 1, 1000000, 199, 1, "100", "...", 0},
-            {"100mS", mS, 100, 1, 1000000, 99, 1, "100", "...", 0},
-            {"50mS", mS, 50, 2, 1000000, 49.9, 0.1, "100", "...", 0},
-            {"20mS", mS, 20, 2, 1000000, 19.9, 0.1, "100", "...", 0},
-            {"10mS", mS, 10, 2, 1000000, 9.9, 0.1, "100", "...", 0},
-            {"5.000µS", uS, 5000, 0, 1000, 4990, 10, "100", "...", 0},
-            {"2.000µS", uS, 2000, 0, 1000, 1990, 10, "100", "...", 0},
-            {"1.000µS", uS, 1000, 0, 1000, 990, 10, "110", ".r.", 0},
-            {"500µS", uS, 500, 1, 1000, 499, 1, "110", "r..", 0},
-            {"200µS", uS, 200, 1, 1000, 199, 1, "110", "r..", 0},
-            {"100µS", uS, 100, 1, 1000, 99, 1, "111", "r..", 2},
-            {"50µS", uS, 50, 2, 1000, 49.9, 0.1, "011", "br.", 2},
-            {"20µS", uS, 20, 2, 1000, 19.9, 0.1, "011", "br.", 2},
-            {"10µS", uS, 10, 2, 1000, 9.9, 0.1, "011", "br.", 2},
-            {"5.000nS", nS, 5000, 0, 1, 4990, 10, "001", "bb.", 2},
-            {"2.000nS", nS, 2000, 0, 1, 1990, 10, "001", "bb.", 2},
-            {"1.000nS", nS, 1000, 0, 1, 990, 10, "001", "bb.", 2},
-            {"500nS", nS, 500, 0, 1, 490, 10, "001", "bb.", 2},
-            {"200nS", nS, 200, 0, 1, 190, 10, "001", "bb.", 2},
-            {"100nS", nS, 100, 0, 1, 90, 10, "001", "bb.", 2},
-        };
-        int index = 0;
-        for (const Row& r : rows) {
-            QTest::addRow("%d %s", index, r.caption)
-                << index << QString::fromUtf8(r.caption) << r.unit << r.fullScale << r.decimals
-                << r.nsPerUnit << r.redLowerMax << r.upperMin << QString::fromLatin1(r.enabled)
-                << QString::fromLatin1(r.colours) << r.selection;
-            ++index;
-        }
-    }
+    void measuringRange_data() { rangecases::addRangeRows(); }
 
     // Every range from a coloured state (a "µS" range of rule E, which has selected
     // "ZK 001"): the pages' range, buttons, labels and the limits of all eight edits.
@@ -191,22 +136,7 @@ private slots:
         verifyLimits(p.FloatSpinEdit_piezo_max, decimals, upperMin, f);
     }
 
-    void forcedCellConstant_data()
-    {
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("range");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("ZK 1, 50µS: moves to ZK 001") << 0 << 11 << 2;
-        QTest::newRow("ZK 01, 50µS: kept") << 1 << 11 << 1;
-        QTest::newRow("ZK 001, 1.000µS: ZK 1") << 2 << 7 << 0;
-        QTest::newRow("ZK 01, 1.000µS: kept") << 1 << 7 << 1;
-        QTest::newRow("ZK 01, 200µS: kept") << 1 << 9 << 1;
-        QTest::newRow("ZK 001, 500µS: ZK 1") << 2 << 8 << 0;
-        QTest::newRow("ZK 001, 100µS: kept") << 2 << 10 << 2;
-        QTest::newRow("ZK 01, 200mS: ZK 1") << 1 << 0 << 0;
-        QTest::newRow("ZK 01, 2.000µS: ZK 1") << 1 << 6 << 0;
-        QTest::newRow("ZK 1, 100nS: ZK 001") << 0 << 19 << 2;
-    }
+    void forcedCellConstant_data() { rangecases::addForcedCellConstantRows(); }
 
     // The forced choice is a change of the button, signalled as for the operator's click.
     void forcedCellConstant()
@@ -243,20 +173,7 @@ private slots:
         QCOMPARE(p.FloatSpinEdit_piezo_min->value(), 99.0);
     }
 
-    void relayFollowingTemperature_data()
-    {
-        QTest::addColumn<int>("range");
-        QTest::addColumn<double>("lower");
-        QTest::addColumn<double>("upper");
-        // The defaults 4500..5000, clamped by the range, then by the temperature limits and
-        // rule (above 100 becomes 90) with the partner pushed one minimum span below.
-        QTest::newRow("200mS") << 0 << 89.0 << 90.0;
-        QTest::newRow("5.000µS") << 5 << 80.0 << 90.0;
-        // 9,9..10 µS in whole degrees: the lower point rounds to 10, and its push stops
-        // at the upper point's limit, 10, which the source's limits then widen.
-        QTest::newRow("10µS") << 13 << 10.0 << 10.0;
-        QTest::newRow("100nS") << 19 << 90.0 << 100.0;
-    }
+    void relayFollowingTemperature_data() { rangecases::addRelayTemperatureRows(); }
 
     // The change of the source shows its labels, gives the relay edits the source's
     // decimals and limits and clamps the points at once; the next ApplyMeasuringRange

@@ -5,6 +5,7 @@
 
 #include "FrameBytes.h"
 #include "ModelSteps.h"
+#include "RangeCases.h"
 #include "SampleSettings.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingsModel.h"
@@ -62,6 +63,40 @@ QMap<QString, QString> fieldsOf(const config::DeviceSettings& s)
             {"FloatSpinEdit_piezo_max", n(s.FloatSpinEdit_piezo_max)},
             {"edit_piezo_verz_ein", s.edit_piezo_verz_ein}, {"edit_piezo_verz_aus", s.edit_piezo_verz_aus},
             {"CB_analog_quelle", n(s.CB_analog_quelle)}, {"CB_AnalogOut", n(s.CB_AnalogOut)}};
+}
+
+using Model = config::SettingsModel;
+
+// "1" / "0" per cell-constant button: enabled; "r", "b" or "." per button: the colour of
+// its caption.
+QString enabledMask(const Model& model)
+{
+    QString mask;
+    for (const config::CellButtonState& button : model.cellConstantButtons())
+        mask += button.enabled ? '1' : '0';
+    return mask;
+}
+
+QString colourMask(const Model& model)
+{
+    QString mask;
+    for (const config::CellButtonState& button : model.cellConstantButtons())
+        mask += button.colour == config::CaptionColour::Red    ? 'r'
+                : button.colour == config::CaptionColour::Blue ? 'b'
+                                                               : '.';
+    return mask;
+}
+
+void verifyLimits(const Model& model, config::SwitchPointEdit edit, int decimals, double minimum,
+                  double maximum)
+{
+    const config::EditLimits limits = model.pointLimits(edit);
+    const QString which = QStringLiteral("edit %1: ").arg(int(edit));
+    QVERIFY2(limits.decimals == decimals, qPrintable(which + QString::number(limits.decimals)));
+    QVERIFY2(qFuzzyCompare(1 + limits.minimum, 1 + minimum),
+             qPrintable(which + QStringLiteral("min %1").arg(limits.minimum)));
+    QVERIFY2(qFuzzyCompare(1 + limits.maximum, 1 + maximum),
+             qPrintable(which + QStringLiteral("max %1").arg(limits.maximum)));
 }
 
 }  // namespace
@@ -260,6 +295,169 @@ private slots:
             QVERIFY2(fields.contains(name), qPrintable(name));
             QCOMPARE(name + '=' + fields.value(name), expected);
         }
+    }
+
+    // Every range brings its values, the cell constants it allows with their colours and
+    // its forced choice, and the decimals and limits of all eight switch points; the relay
+    // on "Temperatur" takes whole degrees 0 to 100 whatever the range.
+    void everyRangeBringsItsLimitsAndCellConstants_data() { rangecases::addRangeRows(); }
+
+    void everyRangeBringsItsLimitsAndCellConstants()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, unit);
+        QFETCH(int, fullScale);
+        QFETCH(int, decimals);
+        QFETCH(int, nanoSiemensPerUnit);
+        QFETCH(double, redLowerMax);
+        QFETCH(double, upperMin);
+        QFETCH(QString, enabled);
+        QFETCH(QString, colours);
+        QFETCH(int, selectionFromZk001);
+
+        Model model;
+        model.pick(Model::List::Range, index == 11 ? 12 : 11);
+        QCOMPARE(model.settings().cellConstant, 2);
+        model.pick(Model::List::Range, index);
+
+        QCOMPARE(model.range().fullScale, fullScale);
+        QCOMPARE(model.range().decimals, decimals);
+        QCOMPARE(model.range().nanoSiemensPerUnit, nanoSiemensPerUnit);
+        QCOMPARE(model.range().unit, unit);
+        QCOMPARE(model.range().step, upperMin / 2);
+        QCOMPARE(enabledMask(model), enabled);
+        QCOMPARE(colourMask(model), colours);
+        QCOMPARE(model.settings().cellConstant, selectionFromZk001);
+
+        const double f = fullScale;
+        verifyLimits(model, config::RedMin, decimals, 0, redLowerMax);
+        verifyLimits(model, config::RedMax, decimals, upperMin, f);
+        verifyLimits(model, config::GreenMin, decimals, 0, f);
+        verifyLimits(model, config::GreenMax, decimals, upperMin, f);
+        verifyLimits(model, config::RelayMin, decimals, 0, f);
+        verifyLimits(model, config::RelayMax, decimals, upperMin, f);
+        verifyLimits(model, config::PiezoMin, decimals, 0, f);
+        verifyLimits(model, config::PiezoMax, decimals, upperMin, f);
+
+        model.pick(Model::List::RelaySource, 1);
+        verifyLimits(model, config::RelayMin, 0, 0, 100);
+        verifyLimits(model, config::RelayMax, 0, 5, 100);
+        verifyLimits(model, config::PiezoMax, decimals, upperMin, f);
+    }
+
+    void aRangeForcesItsCellConstant_data() { rangecases::addForcedCellConstantRows(); }
+
+    void aRangeForcesItsCellConstant()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, range);
+        QFETCH(int, expected);
+        Model model;
+        model.pick(Model::List::Range, 10);  // all three allowed
+        model.choose(Model::Choice(int(Model::Choice::ZK_1) + selected));
+        QCOMPARE(model.settings().cellConstant, selected);
+        model.pick(Model::List::Range, range);
+        QCOMPARE(model.settings().cellConstant, expected);
+        for (int button = 0; button < 3; ++button)
+            QCOMPARE(model.isChecked(Model::Choice(int(Model::Choice::ZK_1) + button)),
+                     button == expected);
+    }
+
+    // A smaller range brings the points down to its limits, and the clamped points push
+    // their partners as an edit would.
+    void aSmallerRangeClampsThePoints()
+    {
+        Model model;
+        QStringList refreshes;
+        model.refreshing = [&refreshes](const QString& tag) { refreshes << tag; };
+        model.pick(Model::List::Range, 10);  // "100µS"
+        const config::DeviceSettings s = model.settings();
+        QCOMPARE(s.FloatSpinEdit_r_max, 100.0);
+        QCOMPARE(s.FloatSpinEdit_r_min, 99.0);  // below the full scale by the span
+        // The sounder's lower point reached the full scale first; the upper point's clamp
+        // then pushed it one span below.
+        QCOMPARE(s.FloatSpinEdit_piezo_min, 99.0);
+        QCOMPARE(s.FloatSpinEdit_piezo_max, 100.0);
+        QVERIFY(refreshes.contains(QStringLiteral("edit_r_maxChange")));
+        QCOMPARE(refreshes.last(), QStringLiteral("CB_MessbereichChange"));
+    }
+
+    void theRelayFollowsTheTemperature_data() { rangecases::addRelayTemperatureRows(); }
+
+    void theRelayFollowsTheTemperature()
+    {
+        QFETCH(int, range);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        Model model;
+        model.pick(Model::List::Range, range);
+        const config::TActiveRange r = model.range();
+        model.pick(Model::List::RelaySource, 1);
+        QVERIFY(model.relayFollowsTemperature());
+        QCOMPARE(model.settings().FloatSpinEdit_relais_min, lower);
+        QCOMPARE(model.settings().FloatSpinEdit_relais_max, upper);
+        model.applyMeasuringRange();
+        verifyLimits(model, config::RelayMin, 0, 0, 100);
+        verifyLimits(model, config::RelayMax, 0, 5, 100);
+
+        model.pick(Model::List::RelaySource, 0);
+        verifyLimits(model, config::RelayMin, r.decimals, 0, r.fullScale);
+        verifyLimits(model, config::RelayMax, r.decimals, 2 * r.step, r.fullScale);
+    }
+
+    // Code may leave the range list without an item: the range and the limits stay, every
+    // cell constant may be chosen, and the frame refuses the settings until a range is
+    // picked again.
+    void noRangeKeepsTheRangeAndAllowsEveryCellConstant()
+    {
+        Model model;
+        model.pick(Model::List::Range, 11);  // "50µS": ZK 001
+        const config::TActiveRange before = model.range();
+        const config::EditLimits redMax = model.pointLimits(config::RedMax);
+        model.selectItem(Model::List::Range, -1);
+        QCOMPARE(model.item(Model::List::Range), -1);
+        QVERIFY(model.range() == before);
+        QCOMPARE(enabledMask(model), QStringLiteral("111"));
+        QCOMPARE(colourMask(model), QStringLiteral("..."));
+        QCOMPARE(model.settings().cellConstant, 2);
+        QCOMPARE(model.pointLimits(config::RedMax).maximum, redMax.maximum);
+        model.choose(Model::Choice::ZK_1);
+        QCOMPARE(model.settings().cellConstant, 0);
+        QCOMPARE(model.configFrame().invalidField, QStringLiteral("CB_Messbereich"));
+
+        // The operator's pick of "no item" is no pick.
+        model.pick(Model::List::Range, 5);
+        model.pick(Model::List::Range, -1);
+        QCOMPARE(model.item(Model::List::Range), 5);
+    }
+
+    // Every entry point runs its whole chain before the view hears of it, once.
+    void theViewHearsOnceAChainHasEnded_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a range with pushes and clamps") << "pick CB_Messbereich 13";
+        QTest::newRow("a push") << "enter FloatSpinEdit_r_max 1500";
+        QTest::newRow("pulses") << "pick CB_relais_funktion 1";
+        QTest::newRow("a typed delay") << "type edit_relais_verz_ein 1";
+        QTest::newRow("a refresh on exit") << "leave edit_relais_verz_ein";
+    }
+
+    void theViewHearsOnceAChainHasEnded()
+    {
+        QFETCH(QString, step);
+        Model model;
+        int settled = 0;
+        int refreshesUnderWay = 0;
+        bool settledMidChain = false;
+        model.refreshing = [&](const QString&) { ++refreshesUnderWay; };
+        model.refreshed = [&] { --refreshesUnderWay; };
+        model.settled = [&] {
+            ++settled;
+            settledMidChain = settledMidChain || refreshesUnderWay != 0;
+        };
+        modelsteps::run(model, step);
+        QCOMPARE(settled, 1);
+        QVERIFY(!settledMidChain);
     }
 
     // What shows besides the settings: the sounder's controls while it is active, its off
