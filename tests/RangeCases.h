@@ -1,7 +1,7 @@
 #pragma once
-// The cases of the measuring ranges that both the model's rule tests and the window's
-// tests run: each range with what it brings, the forced cell constants, the relay on
-// "Temperatur".
+// The cases of the measuring ranges and the relay's source that both the model's rule
+// tests and the window's tests run: each range with what it brings, the forced cell
+// constants, the relay on "Temperatur" and its limits when the source changes.
 
 #include <QString>
 #include <QTest>
@@ -102,6 +102,41 @@ inline void addRelayTemperatureRows()
     // at the upper point's limit, 10, which the source's limits then widen.
     QTest::newRow("10µS") << 13 << 10.0 << 10.0;
     QTest::newRow("100nS") << 19 << 90.0 << 100.0;
+}
+
+// The relay's points picked onto "Temperatur" from "LF": clamped at once, and a typed
+// upper point stops at the new limit 100.
+inline void addRelaySourceRuleRows()
+{
+    QTest::addColumn<double>("lowerStart");
+    QTest::addColumn<double>("upperStart");
+    QTest::addColumn<QString>("typedUpper");  // after picking "Temperatur"; "" types nothing
+    QTest::addColumn<double>("lowerEnd");
+    QTest::addColumn<double>("upperEnd");
+    QTest::newRow("LF 4500..5000 to Temperatur") << 4500.0 << 5000.0 << "" << 80.0 << 90.0;
+    QTest::newRow("LF 20..60 to Temperatur") << 20.0 << 60.0 << "" << 20.0 << 60.0;
+    QTest::newRow("LF 20..100 to Temperatur") << 20.0 << 100.0 << "" << 20.0 << 100.0;
+    QTest::newRow("upper 150 typed on Temperatur stops at 100") << 20.0 << 60.0 << "150" << 20.0 << 100.0;
+}
+
+// The relay's points take the decimals and limits of the source picked, in every range:
+// pulses set up on "Temperatur" and switched to "LF" reach the full scale.
+inline void addRelayLimitRows()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("function");
+    QTest::addColumn<int>("picked");  // the source picked; the other one comes first
+    QTest::addColumn<double>("lowerStart");  // switch points only
+    QTest::addColumn<double>("upperStart");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("maximum");  // of the upper point
+    QTest::addColumn<double>("lowerEnd");
+    QTest::addColumn<double>("upperEnd");
+    QTest::newRow("pulses, Temperatur to LF") << 5 << 1 << 0 << 0.0 << 0.0 << 0 << 5000.0 << 0.0 << 5000.0;
+    QTest::newRow("pulses, LF to Temperatur") << 5 << 1 << 1 << 0.0 << 0.0 << 0 << 100.0 << 0.0 << 100.0;
+    QTest::newRow("pulses in 10µS, Temperatur to LF") << 13 << 1 << 0 << 0.0 << 0.0 << 2 << 10.0 << 0.0 << 10.0;
+    QTest::newRow("switch points in 10µS, Temperatur to LF") << 13 << 0 << 0 << 20.0 << 50.0 << 2 << 10.0 << 9.9 << 10.0;
+    QTest::newRow("switch points in 10µS, LF to Temperatur") << 13 << 0 << 1 << 2.4 << 7.25 << 0 << 100.0 << 2.0 << 7.0;
 }
 
 }  // namespace rangecases

@@ -4,6 +4,7 @@
 
 #include "FrameBytes.h"
 #include "ModelSteps.h"
+#include "RangeCases.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "widgets/FloatSpinEdit.h"
@@ -586,18 +587,7 @@ private slots:
         QCOMPARE(p.edit_relais_verz_ein->text(), QStringLiteral("0"));
     }
 
-    void relaySourceRules_data()
-    {
-        QTest::addColumn<double>("lowerStart");
-        QTest::addColumn<double>("upperStart");
-        QTest::addColumn<QString>("typedUpper");  // after picking "Temperatur"; "" types nothing
-        QTest::addColumn<double>("lowerEnd");
-        QTest::addColumn<double>("upperEnd");
-        QTest::newRow("LF 4500..5000 to Temperatur") << 4500.0 << 5000.0 << "" << 80.0 << 90.0;
-        QTest::newRow("LF 20..60 to Temperatur") << 20.0 << 60.0 << "" << 20.0 << 60.0;
-        QTest::newRow("LF 20..100 to Temperatur") << 20.0 << 100.0 << "" << 20.0 << 100.0;
-        QTest::newRow("upper 150 typed on Temperatur stops at 100") << 20.0 << 60.0 << "150" << 20.0 << 100.0;
-    }
+    void relaySourceRules_data() { rangecases::addRelaySourceRuleRows(); }
 
     // The operator's change of the relay source gives the relay edits the source's limits
     // and clamps the points at once, so a temperature above 100 cannot be typed.
@@ -626,23 +616,7 @@ private slots:
 
     // The relay points take the limits and decimals of the source picked, in every range:
     // pulses set up on "Temperatur" and switched to "LF" reach the full scale.
-    void relayLimitsFollowTheSource_data()
-    {
-        QTest::addColumn<int>("range");
-        QTest::addColumn<int>("function");
-        QTest::addColumn<int>("picked");  // the source picked; the other one comes first
-        QTest::addColumn<double>("lowerStart");  // switch points only
-        QTest::addColumn<double>("upperStart");
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<double>("maximum");  // of the upper point
-        QTest::addColumn<double>("lowerEnd");
-        QTest::addColumn<double>("upperEnd");
-        QTest::newRow("pulses, Temperatur to LF") << 5 << 1 << 0 << 0.0 << 0.0 << 0 << 5000.0 << 0.0 << 5000.0;
-        QTest::newRow("pulses, LF to Temperatur") << 5 << 1 << 1 << 0.0 << 0.0 << 0 << 100.0 << 0.0 << 100.0;
-        QTest::newRow("pulses in 10µS, Temperatur to LF") << 13 << 1 << 0 << 0.0 << 0.0 << 2 << 10.0 << 0.0 << 10.0;
-        QTest::newRow("switch points in 10µS, Temperatur to LF") << 13 << 0 << 0 << 20.0 << 50.0 << 2 << 10.0 << 9.9 << 10.0;
-        QTest::newRow("switch points in 10µS, LF to Temperatur") << 13 << 0 << 1 << 2.4 << 7.25 << 0 << 100.0 << 2.0 << 7.0;
-    }
+    void relayLimitsFollowTheSource_data() { rangecases::addRelayLimitRows(); }
 
     void relayLimitsFollowTheSource()
     {

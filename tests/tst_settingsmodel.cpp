@@ -405,6 +405,56 @@ private slots:
         verifyLimits(model, config::RelayMax, r.decimals, 2 * r.step, r.fullScale);
     }
 
+    void aPickedRelaySourceClampsAtOnce_data() { rangecases::addRelaySourceRuleRows(); }
+
+    void aPickedRelaySourceClampsAtOnce()
+    {
+        QFETCH(double, lowerStart);
+        QFETCH(double, upperStart);
+        QFETCH(QString, typedUpper);
+        QFETCH(double, lowerEnd);
+        QFETCH(double, upperEnd);
+        Model model;
+        model.enterPoint(config::RelayMin, lowerStart);
+        model.enterPoint(config::RelayMax, upperStart);
+        model.pick(Model::List::RelaySource, 1);
+        QCOMPARE(model.pointLimits(config::RelayMax).maximum, 100.0);
+        if (!typedUpper.isEmpty())
+            model.enterPoint(config::RelayMax, typedUpper.toDouble());
+        QCOMPARE(model.settings().FloatSpinEdit_relais_min, lowerEnd);
+        QCOMPARE(model.settings().FloatSpinEdit_relais_max, upperEnd);
+    }
+
+    void theRelayLimitsFollowTheSource_data() { rangecases::addRelayLimitRows(); }
+
+    void theRelayLimitsFollowTheSource()
+    {
+        QFETCH(int, range);
+        QFETCH(int, function);
+        QFETCH(int, picked);
+        QFETCH(double, lowerStart);
+        QFETCH(double, upperStart);
+        QFETCH(int, decimals);
+        QFETCH(double, maximum);
+        QFETCH(double, lowerEnd);
+        QFETCH(double, upperEnd);
+        Model model;
+        model.pick(Model::List::Range, range);
+        model.pick(Model::List::RelaySource, 1 - picked);
+        model.pick(Model::List::RelayFunction, function);
+        if (function == 0) {
+            model.enterPoint(config::RelayMax, upperStart);
+            model.enterPoint(config::RelayMin, lowerStart);
+        }
+        model.pick(Model::List::RelaySource, picked);
+        for (const config::SwitchPointEdit edit : {config::RelayMin, config::RelayMax}) {
+            QCOMPARE(model.pointLimits(edit).decimals, decimals);
+            QCOMPARE(model.pointLimits(edit).maximum, maximum);
+        }
+        QCOMPARE(model.settings().FloatSpinEdit_relais_min, lowerEnd);
+        QCOMPARE(model.settings().FloatSpinEdit_relais_max, upperEnd);
+    }
+
     // Code may leave the range list without an item: the range and the limits stay, every
     // cell constant may be chosen, and the frame refuses the settings until a range is
     // picked again.

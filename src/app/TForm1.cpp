@@ -98,6 +98,10 @@ TForm1::~TForm1()
     // still find the log and the status bar.
     delete EasyHID1;
     EasyHID1 = nullptr;
+    // The controls outlive the settings model while the window is taken down: nothing
+    // they report may reach it from here on.
+    delete binding_;
+    binding_ = nullptr;
 }
 
 // The parts of the window that work with its handlers: the trace item, the settings model
