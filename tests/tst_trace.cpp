@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -119,6 +120,8 @@ app::StartArguments traceArgument(const QString& path)
     return arguments;
 }
 
+const unsigned char kAnswerKind[] = {'C', 0x1D, 0x00, 'M'};
+
 }  // namespace
 
 class TestTrace : public QObject {
@@ -126,6 +129,8 @@ class TestTrace : public QObject {
 private slots:
     void reportLine_data();
     void reportLine();
+    void reportLinesFollowTheZonesClockChanges_data();
+    void reportLinesFollowTheZonesClockChanges();
     void headIsWrittenAtEachOpeningAndLinesAreAppended();
     void everyLineIsInTheFileAsSoonAsItIsRecorded();
     void unwritableFileIsRefusedAtOpening_data();
@@ -192,6 +197,44 @@ void TestTrace::reportLine()
         CommTrace::reportLine(time.toMSecsSinceEpoch(), CommTrace::Direction(direction),
                               reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     QCOMPARE(QString::fromLatin1(line), QStringLiteral("2026-01-02 03:04:05.006") + expected);
+}
+
+// The local time of each line follows a change of the zone's offset to the millisecond,
+// and the lines before it keep the old offset.
+void TestTrace::reportLinesFollowTheZonesClockChanges_data()
+{
+    QTest::addColumn<QDateTime>("utc");
+    QTest::addColumn<QString>("local");
+    const auto utc = [](int month, int day, int hour, int minute, int second, int msec) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute, second, msec), Qt::UTC);
+    };
+    QTest::newRow("winter time") << utc(3, 29, 0, 59, 0, 0) << "2026-03-29 01:59:00.000";
+    QTest::newRow("its last millisecond") << utc(3, 29, 0, 59, 59, 999) << "2026-03-29 01:59:59.999";
+    QTest::newRow("summer time begins") << utc(3, 29, 1, 0, 0, 0) << "2026-03-29 03:00:00.000";
+    QTest::newRow("summer time's last millisecond") << utc(10, 25, 0, 59, 59, 999)
+                                                    << "2026-10-25 02:59:59.999";
+    QTest::newRow("winter time again") << utc(10, 25, 1, 0, 0, 0) << "2026-10-25 02:00:00.000";
+    QTest::newRow("the hour it repeats, a day on") << utc(10, 26, 1, 30, 0, 0) << "2026-10-26 02:30:00.000";
+    QTest::newRow("before 1970") << utc(1, 1, 0, 0, 0, 0).addYears(-60) << "1966-01-01 01:00:00.000";
+}
+
+void TestTrace::reportLinesFollowTheZonesClockChanges()
+{
+    QFETCH(QDateTime, utc);
+    QFETCH(QString, local);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto restore = qScopeGuard([&zone] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+    });
+    if (QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC).toLocalTime().offsetFromUtc() != 7200)
+        QSKIP("the zone Europe/Berlin is not known to this system's clock");
+    const QByteArray line = CommTrace::reportLine(
+        utc.toMSecsSinceEpoch(), CommTrace::Direction::Received, kAnswerKind, sizeof kAnswerKind);
+    QCOMPARE(QString::fromLatin1(line), local + QStringLiteral(" <- M 43 1D 00 4D"));
 }
 
 // --- the file -----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <limits>
+
 namespace hid {
 
 namespace {
@@ -27,7 +29,41 @@ void appendNumber(QByteArray& out, int value, int digits)
 // Local time to the millisecond, every field with its leading zeros.
 QByteArray timeStamp(const QDateTime& time)
 {
-    return time.toString(u"yyyy-MM-dd HH:mm:ss.zzz").toLatin1();
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    QByteArray out;
+    out.reserve(23);
+    appendNumber(out, date.year(), 4);
+    out += '-';
+    appendNumber(out, date.month(), 2);
+    out += '-';
+    appendNumber(out, date.day(), 2);
+    out += ' ';
+    appendNumber(out, clock.hour(), 2);
+    out += ':';
+    appendNumber(out, clock.minute(), 2);
+    out += ':';
+    appendNumber(out, clock.second(), 2);
+    out += '.';
+    appendNumber(out, clock.msec(), 3);
+    return out;
+}
+
+// The local time of a report, as timeStamp() writes it. A report line is written for every
+// report, so the zone is asked for its offset once a minute only (no zone changes its
+// offset within a minute); the rest is arithmetic on UTC, which asks no zone.
+QByteArray localTimeStamp(qint64 msecsSinceEpoch)
+{
+    constexpr qint64 kMinute = 60 * 1000;
+    thread_local qint64 minuteAsked = std::numeric_limits<qint64>::min();
+    thread_local qint64 offsetMsecs = 0;
+    const qint64 minute = msecsSinceEpoch >= 0 ? msecsSinceEpoch / kMinute
+                                               : (msecsSinceEpoch - kMinute + 1) / kMinute;
+    if (minute != minuteAsked) {
+        offsetMsecs = qint64(QDateTime::fromMSecsSinceEpoch(minute * kMinute).offsetFromUtc()) * 1000;
+        minuteAsked = minute;
+    }
+    return timeStamp(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch + offsetMsecs, Qt::UTC));
 }
 
 // "+01:00": support compares traces from other time zones with its own logs.
@@ -111,7 +147,7 @@ QByteArray CommTrace::reportLine(qint64 msecsSinceEpoch, Direction direction,
 {
     QByteArray line;
     line.reserve(32 + 3 * int(length));
-    line += timeStamp(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
+    line += localTimeStamp(msecsSinceEpoch);
     line += direction == Direction::Written ? " -> " : " <- ";
     const unsigned char kind = length > 3 ? data[3] : 0;
     line += kind > 0x20 && kind < 0x7F ? char(kind) : '.';

@@ -70,20 +70,27 @@ void paintPolygon(QPainter& p, const DrawOp& op)
     p.drawPolygon(QPolygon(op.points));
 }
 
-// Opaque text: the cell behind it takes the fill colour.
-void paintText(QPainter& p, const DrawOp& op)
+// Opaque text: the cell behind it takes the fill colour, as wide as the layout measured
+// the text (measured here for a picture made without one). The text stands on the baseline
+// of its single line, the cell's top plus the ascent, as a top-aligned line would; drawn at
+// that point it is shaped once, without the layout a text in a rectangle goes through.
+// Returns the cell.
+QRect paintText(QPainter& p, const DrawOp& op)
 {
     const QFontMetrics metrics = p.fontMetrics();
-    const QRect cell(op.points.value(0),
-                     QSize(metrics.horizontalAdvance(op.text), metrics.height()));
+    const int width = op.textWidth > 0 || op.text.isEmpty() ? op.textWidth
+                                                            : metrics.horizontalAdvance(op.text);
+    const QRect cell(op.points.value(0), QSize(width, metrics.height()));
     p.fillRect(cell, colourOf(op.fill));
     p.setPen(colourOf(op.textColour));
-    p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.text);
+    p.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), op.text);
+    return cell;
 }
 
 }  // namespace
 
-void renderPicture(QImage& canvas, const Picture& picture, const QFont& font)
+void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
+                   QList<QRect>* touched)
 {
     if (canvas.isNull())
         return;
@@ -92,9 +99,11 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font)
     p.setFont(font);
     const QRect whole(QPoint(0, 0), canvas.deviceIndependentSize().toSize());
     for (const DrawOp& op : picture) {
+        QRect area;
         switch (op.kind) {
         case DrawOp::Clear:
             p.fillRect(whole, colourOf(op.fill));
+            area = whole;
             break;
         case DrawOp::Line:
             paintLine(p, op);
@@ -106,8 +115,14 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font)
             paintPolygon(p, op);
             break;
         case DrawOp::Text:
-            paintText(p, op);
+            area = paintText(p, op);
             break;
+        }
+        // What the operation may have touched, a pixel of antialiasing included.
+        if (touched) {
+            if (area.isNull())
+                area = QPolygon(op.points).boundingRect();
+            *touched << (area.adjusted(-1, -1, 1, 1) & whole);
         }
     }
 }
@@ -150,36 +165,26 @@ const QImage& ScalePanel::canvas()
     return canvas_;
 }
 
+bool ScalePanel::scalesRenderedAs(const Picture& scales) const
+{
+    return !scalesImage_.isNull() && scalesImage_.size() == canvasPixels()
+           && scalesImage_.devicePixelRatio() == devicePixelRatioF() && scalesFont_ == font()
+           && scalesPicture_ == scales;
+}
+
 void ScalePanel::draw(const Picture& scales, const Picture& overlay)
 {
     pendingScales_ = scales;
     pendingOverlay_ = overlay;
     pending_ = true;
     // Inside the paint handler the paint under way renders and shows the pictures.
-    if (!painting_ && isVisible()) {
-        presentPending_ = true;
-        update();
-    }
+    if (painting_ || !isVisible())
+        return;
+    presentPending_ = true;
+    // The whole panel: painting only the needles' cells measured slower here, the clipping
+    // to several cells costing more than one blit of the canvas.
+    update();
 }
-
-namespace {
-
-// The logical area a drawing operation may touch, a pixel of antialiasing included.
-QRect touchedBy(const DrawOp& op, const QFontMetrics& metrics, const QRect& whole)
-{
-    switch (op.kind) {
-    case DrawOp::Clear:
-        return whole;
-    case DrawOp::Text:
-        return QRect(op.points.value(0),
-                     QSize(metrics.horizontalAdvance(op.text), metrics.height()))
-            .adjusted(-1, -1, 1, 1);
-    default:
-        return QPolygon(op.points).boundingRect().adjusted(-1, -1, 1, 1);
-    }
-}
-
-}  // namespace
 
 void ScalePanel::renderPending()
 {
@@ -188,9 +193,7 @@ void ScalePanel::renderPending()
     pending_ = false;
     const QSize pixels = canvasPixels();
     const qreal ratio = devicePixelRatioF();
-    if (scalesImage_.isNull() || scalesImage_.size() != pixels
-        || scalesImage_.devicePixelRatio() != ratio || scalesFont_ != font()
-        || scalesPicture_ != pendingScales_) {
+    if (!scalesRenderedAs(pendingScales_)) {
         scalesImage_ = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
         scalesImage_.setDevicePixelRatio(ratio);
         renderPicture(scalesImage_, pendingScales_, font());
@@ -211,11 +214,7 @@ void ScalePanel::renderPending()
     }
     if (pendingOverlay_.isEmpty() || canvas_.isNull())
         return;
-    renderPicture(canvas_, pendingOverlay_, font());
-    const QFontMetrics metrics(font(), &canvas_);
-    const QRect whole(QPoint(0, 0), canvas_.deviceIndependentSize().toSize());
-    for (const DrawOp& op : std::as_const(pendingOverlay_))
-        overlaid_ << (touchedBy(op, metrics, whole) & whole);
+    renderPicture(canvas_, pendingOverlay_, font(), &overlaid_);
 }
 
 void ScalePanel::hideEvent(QHideEvent* event)

@@ -61,6 +61,8 @@ protected:
 private:
     QSize canvasPixels() const;
     bool canvasFits() const;
+    // The scales image holds `scales` at the panel's size, pixel ratio and font.
+    bool scalesRenderedAs(const Picture& scales) const;
     void renderPending();
 
     QImage canvas_;
@@ -78,8 +80,10 @@ private:
     bool painting_ = false;        // inside the paint handler: a drawing needs no paint
 };
 
-// Paints `picture` onto `canvas`, whose logical size is the panel's, in `font`.
-void renderPicture(QImage& canvas, const Picture& picture, const QFont& font);
+// Paints `picture` onto `canvas`, whose logical size is the panel's, in `font`; with
+// `touched`, adds the logical area each operation may have touched.
+void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
+                   QList<QRect>* touched = nullptr);
 
 class ScaleGraphs {
 public:
