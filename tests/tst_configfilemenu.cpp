@@ -499,20 +499,29 @@ private slots:
         QVERIFY(panel(w, 0)->text().isEmpty());
     }
 
+    void rangeOutsideTheTableKeepsTheSelection_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::newRow("above the table") << QByteArray("25");
+        QTest::newRow("below it") << QByteArray("-1");
+    }
+
     void rangeOutsideTheTableKeepsTheSelection()
     {
+        QFETCH(QByteArray, range);
         Window w(scripted_);
         w.pages.CB_Messbereich->setCurrentIndex(9);
         const QString path = dir_->filePath(QStringLiteral("anlage.zev"));
-        writeFile(path, configFile("[Device]\nMessbereich=25\n[LED]\nrot_bis=150\n"));
+        writeFile(path, configFile("[Device]\nMessbereich=" + range + "\n[LED]\nrot_bis=150\n"));
 
         QVERIFY(w.form.openConfigFile(path));
 
         QCOMPARE(w.pages.CB_Messbereich->currentIndex(), 9);
+        QCOMPARE(w.held.settings().CB_Messbereich, 9);
         QCOMPARE(w.pages.FloatSpinEdit_r_max->value(), 150.0);
-        QVERIFY2(w.logLines().contains(
-                     QStringLiteral("Messbereich 25 aus der Datei ist ungültig, die Auswahl bleibt.")),
-                 qPrintable(w.logLines().join('|')));
+        const QString line = QStringLiteral("Messbereich %1 aus der Datei ist ungültig, die Auswahl bleibt.")
+                                 .arg(QString::fromLatin1(range));
+        QVERIFY2(w.logLines().contains(line), qPrintable(w.logLines().join('|')));
     }
 
     // Every setting saved comes back unchanged when the file is opened again; only the
