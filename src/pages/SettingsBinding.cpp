@@ -101,6 +101,31 @@ void showEnabled(QWidget* control, bool enabled)
 SettingsBinding::SettingsBinding(SettingsPages& pages, SettingsModel& model, QObject* parent)
     : QObject(parent), pages_(pages), model_(model)
 {
+    SettingsPages& p = pages_;
+    using C = Model::Choice;
+    lists_ = {{p.CB_Messbereich, Model::List::Range},
+              {p.CB_relias_quelle, Model::List::RelaySource},
+              {p.CB_relais_funktion, Model::List::RelayFunction},
+              {p.CB_analog_quelle, Model::List::AnalogSource},
+              {p.CB_AnalogOut, Model::List::AnalogOut}};
+    radioGroups_ = {{{p.RB_ZK_1, C::ZK_1}, {p.RB_ZK_01, C::ZK_01}, {p.RB_ZK_001, C::ZK_001}},
+                    {{p.RB_TK_NAT, C::TK_NAT}, {p.RB_TK_LIN, C::TK_LIN}},
+                    {{p.RB_RT_20, C::RT_20}, {p.RB_RT_25, C::RT_25}},
+                    {{p.RB_LF, C::LF}, {p.RB_Ohm, C::Ohm}}};
+    boxes_ = {{p.CB_Relais_Invert, Model::Box::RelayInvert},
+              {p.cbPiezoAktiv, Model::Box::PiezoActive},
+              {p.cb_piezo_alarm, Model::Box::PiezoAlarm}};
+    delays_ = {{p.edit_relais_verz_ein, Model::DelayField::RelayOn},
+               {p.edit_relais_verz_aus, Model::DelayField::RelayOff},
+               {p.edit_piezo_verz_ein, Model::DelayField::PiezoOn},
+               {p.edit_piezo_verz_aus, Model::DelayField::PiezoOff}};
+    exits_ = {{p.CB_relias_quelle, Model::Exit::RelaySource},
+              {p.CB_relais_funktion, Model::Exit::RelayFunction},
+              {p.CB_Relais_Invert, Model::Exit::RelayInvert},
+              {p.edit_relais_verz_ein, Model::Exit::RelayOn},
+              {p.edit_relais_verz_aus, Model::Exit::RelayOff},
+              {p.edit_piezo_verz_ein, Model::Exit::PiezoOn},
+              {p.edit_piezo_verz_aus, Model::Exit::PiezoOff}};
     connectControls();
     model_.settled = [this] { show(); };
     show();
@@ -116,40 +141,20 @@ void SettingsBinding::fromControl(Step&& step)
 void SettingsBinding::connectControls()
 {
     SettingsPages& p = pages_;
-    const std::pair<QComboBox*, Model::List> lists[] = {
-        {p.CB_Messbereich, Model::List::Range},
-        {p.CB_relias_quelle, Model::List::RelaySource},
-        {p.CB_relais_funktion, Model::List::RelayFunction},
-        {p.CB_analog_quelle, Model::List::AnalogSource},
-        {p.CB_AnalogOut, Model::List::AnalogOut},
-    };
-    for (const auto& [box, list] : lists) {
+    for (const auto& [box, list] : lists_) {
         // Any change of the item is the list's change; the operator's pick is also its click.
         connect(box, &QComboBox::currentIndexChanged, this,
                 [this, list = list](int index) { fromControl([&] { model_.selectItem(list, index); }); });
         connect(box, &QComboBox::activated, this,
                 [this, list = list] { fromControl([&] { model_.click(list); }); });
     }
-
-    const std::pair<QRadioButton*, Model::Choice> radios[] = {
-        {p.RB_ZK_1, Model::Choice::ZK_1},     {p.RB_ZK_01, Model::Choice::ZK_01},
-        {p.RB_ZK_001, Model::Choice::ZK_001}, {p.RB_TK_NAT, Model::Choice::TK_NAT},
-        {p.RB_TK_LIN, Model::Choice::TK_LIN}, {p.RB_RT_20, Model::Choice::RT_20},
-        {p.RB_RT_25, Model::Choice::RT_25},   {p.RB_LF, Model::Choice::LF},
-        {p.RB_Ohm, Model::Choice::Ohm},
-    };
-    for (const auto& [button, choice] : radios)
-        connect(button, &QAbstractButton::toggled, this, [this, choice = choice](bool on) {
-            if (on)
-                fromControl([&] { model_.choose(choice); });
-        });
-
-    const std::pair<QCheckBox*, Model::Box> boxes[] = {
-        {p.CB_Relais_Invert, Model::Box::RelayInvert},
-        {p.cbPiezoAktiv, Model::Box::PiezoActive},
-        {p.cb_piezo_alarm, Model::Box::PiezoAlarm},
-    };
-    for (const auto& [box, which] : boxes)
+    for (const auto& group : radioGroups_)
+        for (const auto& [button, choice] : group)
+            connect(button, &QAbstractButton::toggled, this, [this, choice = choice](bool on) {
+                if (on)
+                    fromControl([&] { model_.choose(choice); });
+            });
+    for (const auto& [box, which] : boxes_)
         connect(box, &QAbstractButton::toggled, this,
                 [this, which = which](bool on) { fromControl([&] { model_.setBox(which, on); }); });
 
@@ -167,29 +172,16 @@ void SettingsBinding::connectControls()
             fromControl([&] { model_.enterPoint(edit, value); });
         });
     }
-
-    const std::pair<QLineEdit*, Model::DelayField> delays[] = {
-        {p.edit_relais_verz_ein, Model::DelayField::RelayOn},
-        {p.edit_relais_verz_aus, Model::DelayField::RelayOff},
-        {p.edit_piezo_verz_ein, Model::DelayField::PiezoOn},
-        {p.edit_piezo_verz_aus, Model::DelayField::PiezoOff},
-    };
-    for (const auto& [field, which] : delays)
+    for (const auto& [field, which] : delays_)
         connect(field, &QLineEdit::textChanged, this, [this, which = which](const QString& text) {
             fromControl([&] { model_.setDelayText(which, text); });
         });
-
-    for (QWidget* watched :
-         std::initializer_list<QWidget*>{p.CB_relias_quelle, p.CB_relais_funktion,
-                                         p.CB_Relais_Invert, p.edit_relais_verz_ein,
-                                         p.edit_relais_verz_aus, p.edit_piezo_verz_ein,
-                                         p.edit_piezo_verz_aus})
+    for (const auto& [watched, exit] : exits_)
         watched->installEventFilter(this);
 }
 
 bool SettingsBinding::eventFilter(QObject* watched, QEvent* event)
 {
-    SettingsPages& p = pages_;
     if (event->type() == QEvent::FocusOut) {
         // Opening a list's popup or switching to another window keeps the focus on the
         // control as far as this window is concerned: no exit.
@@ -197,16 +189,7 @@ bool SettingsBinding::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
             || QApplication::activePopupWidget())
             return false;
-        const std::pair<QObject*, Model::Exit> exits[] = {
-            {p.CB_relias_quelle, Model::Exit::RelaySource},
-            {p.CB_relais_funktion, Model::Exit::RelayFunction},
-            {p.CB_Relais_Invert, Model::Exit::RelayInvert},
-            {p.edit_relais_verz_ein, Model::Exit::RelayOn},
-            {p.edit_relais_verz_aus, Model::Exit::RelayOff},
-            {p.edit_piezo_verz_ein, Model::Exit::PiezoOn},
-            {p.edit_piezo_verz_aus, Model::Exit::PiezoOff},
-        };
-        for (const auto& [control, exit] : exits) {
+        for (const auto& [control, exit] : exits_) {
             if (control != watched)
                 continue;
             if (showing_)
@@ -216,20 +199,14 @@ bool SettingsBinding::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    const std::pair<QLineEdit*, Model::DelayField> delays[] = {
-        {p.edit_relais_verz_ein, Model::DelayField::RelayOn},
-        {p.edit_relais_verz_aus, Model::DelayField::RelayOff},
-        {p.edit_piezo_verz_ein, Model::DelayField::PiezoOn},
-        {p.edit_piezo_verz_aus, Model::DelayField::PiezoOff},
-    };
     // The pages are looked at only for events of the operator's: the controls outlive them
     // while the window is taken down.
     if (mayPaste(*event))
-        for (const auto& [field, which] : delays)
+        for (const auto& [field, which] : delays_)
             if (field == watched && filterPaste(*field, *event, kDelayMaximum))
                 return true;
     if (event->type() == QEvent::KeyPress)
-        for (const auto& [field, which] : delays)
+        for (const auto& [field, which] : delays_)
             if (field == watched)
                 return keyPress(*field, which, *event);
     return false;
@@ -278,56 +255,30 @@ void SettingsBinding::show()
 void SettingsBinding::showOnce()
 {
     SettingsPages& p = pages_;
-    const auto showItem = [this](QComboBox* box, Model::List list) {
+    for (const auto& [box, list] : lists_) {
         const int index = model_.item(list);
         if (box->currentIndex() != index && index < box->count())
             box->setCurrentIndex(index);
-    };
-    showItem(p.CB_Messbereich, Model::List::Range);
-    showItem(p.CB_relias_quelle, Model::List::RelaySource);
-    showItem(p.CB_relais_funktion, Model::List::RelayFunction);
-    showItem(p.CB_analog_quelle, Model::List::AnalogSource);
-    showItem(p.CB_AnalogOut, Model::List::AnalogOut);
-
+    }
     showRadios();
     showEdit(p.FSE_ZK, model_.cellConstantTrimEdit());
     showEdit(p.SE_TK_LIN, model_.linearCoefficientEdit());
     const std::array<FloatSpinEdit*, 8> points = p.switchPointEdits();
     for (size_t i = 0; i < points.size(); ++i)
         showEdit(points[i], model_.pointEdit(SwitchPointEdit(i)));
-
-    const auto showBox = [this](QCheckBox* box, Model::Box which) {
+    for (const auto& [box, which] : boxes_)
         if (box->isChecked() != model_.isOn(which))
             box->setChecked(model_.isOn(which));
-    };
-    showBox(p.CB_Relais_Invert, Model::Box::RelayInvert);
-    showBox(p.cbPiezoAktiv, Model::Box::PiezoActive);
-    showBox(p.cb_piezo_alarm, Model::Box::PiezoAlarm);
-
-    const auto showDelay = [this](QLineEdit* field, Model::DelayField which) {
+    for (const auto& [field, which] : delays_)
         if (field->text() != model_.delayText(which))
             field->setText(model_.delayText(which));
-    };
-    showDelay(p.edit_relais_verz_ein, Model::DelayField::RelayOn);
-    showDelay(p.edit_relais_verz_aus, Model::DelayField::RelayOff);
-    showDelay(p.edit_piezo_verz_ein, Model::DelayField::PiezoOn);
-    showDelay(p.edit_piezo_verz_aus, Model::DelayField::PiezoOff);
-
     showLabels();
     showStates();
 }
 
 void SettingsBinding::showRadios()
 {
-    SettingsPages& p = pages_;
-    using C = Model::Choice;
-    const std::vector<std::vector<std::pair<QRadioButton*, C>>> groups{
-        {{p.RB_ZK_1, C::ZK_1}, {p.RB_ZK_01, C::ZK_01}, {p.RB_ZK_001, C::ZK_001}},
-        {{p.RB_TK_NAT, C::TK_NAT}, {p.RB_TK_LIN, C::TK_LIN}},
-        {{p.RB_RT_20, C::RT_20}, {p.RB_RT_25, C::RT_25}},
-        {{p.RB_LF, C::LF}, {p.RB_Ohm, C::Ohm}},
-    };
-    for (const auto& group : groups) {
+    for (const auto& group : radioGroups_) {
         for (const auto& [button, choice] : group)
             if (model_.isChecked(choice) && !button->isChecked())
                 button->setChecked(true);
@@ -342,7 +293,7 @@ void SettingsBinding::showRadios()
     }
 
     const std::array<CellButtonState, 3> cells = model_.cellConstantButtons();
-    const std::array<QRadioButton*, 3> buttons = p.cellConstantButtons();
+    const std::array<QRadioButton*, 3> buttons = pages_.cellConstantButtons();
     for (size_t i = 0; i < buttons.size(); ++i) {
         showEnabled(buttons[i], cells[i].enabled);
         setCaptionColour(buttons[i], cells[i].colour);

@@ -22,9 +22,13 @@
 
 #include <QObject>
 
+#include <utility>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QRadioButton;
 
 namespace config {
 
@@ -58,6 +62,12 @@ private:
 
     SettingsPages& pages_;
     SettingsModel& model_;
+    // Which control is which of the model's.
+    std::vector<std::pair<QComboBox*, SettingsModel::List>> lists_;
+    std::vector<std::vector<std::pair<QRadioButton*, SettingsModel::Choice>>> radioGroups_;
+    std::vector<std::pair<QCheckBox*, SettingsModel::Box>> boxes_;
+    std::vector<std::pair<QLineEdit*, SettingsModel::DelayField>> delays_;
+    std::vector<std::pair<QWidget*, SettingsModel::Exit>> exits_;
     bool showing_ = false;
     bool showAgain_ = false;
     std::vector<SettingsModel::Exit> exitsWhileShowing_;
