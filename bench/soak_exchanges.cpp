@@ -23,9 +23,8 @@
 
 #include "LinkedWindows.h"
 #include "ResidentMemory.h"
-#include "widgets/FloatSpinEdit.h"
-#include "pages/SettingsPages.h"
 #include "device/MeasuringRange.h"
+#include "pages/SettingsPages.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/Crc16.h"
 #include "sim/TransmitterModel.h"
@@ -33,6 +32,7 @@
 #include "tools/TForm2.h"
 #include "tools/TForm3.h"
 #include "view/LogView.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,13 +9,13 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
-#include "widgets/FloatSpinEdit.h"
-#include "settings/SettingsModel.h"
-#include "pages/SettingsPages.h"
 #include "device/DeviceSettings.h"
+#include "pages/SettingsPages.h"
 #include "protocol/HidReport.h"
+#include "settings/SettingsModel.h"
 #include "tools/TForm5.h"
 #include "view/LogView.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

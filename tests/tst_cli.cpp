@@ -3,13 +3,13 @@
 // stream, Ctrl+C) is checked on the built binary; the rest runs in-process, where faults
 // can be injected into the simulated transmitter.
 
+#include "CliRun.h"
+#include "ConfigFileHelpers.h"
 #include "FrameBytes.h"
+#include "FullDisk.h"
 #include "SampleSettings.h"
 #include "TraceFile.h"
 #include "VanishingFolder.h"
-#include "CliRun.h"
-#include "ConfigFileHelpers.h"
-#include "FullDisk.h"
 #include "cli/CliRunner.h"
 #include "settings/ConfigFile.h"
 #include "sim/SimulatedTransmitter.h"

@@ -4,6 +4,8 @@
 // outside their limits, or are pushed by the minimum span. Each side runs against its own
 // simulated transmitter through its real path.
 
+#include "CliRun.h"
+#include "ConfigFileHelpers.h"
 #include "FrameBytes.h"
 #include "MenuClick.h"
 #include "SampleSettings.h"
@@ -11,12 +13,10 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
-#include "CliRun.h"
-#include "ConfigFileHelpers.h"
 #include "cli/CliRunner.h"
 #include "pages/ConfigFileActions.h"
-#include "settings/SettingsModel.h"
 #include "pages/SettingsPages.h"
+#include "settings/SettingsModel.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm5.h"
 #include "view/LogView.h"

@@ -4,8 +4,8 @@
 
 #include "ConfigFileHelpers.h"
 #include "FullDisk.h"
-#include "settings/ConfigFile.h"
 #include "device/DeviceSettings.h"
+#include "settings/ConfigFile.h"
 
 #include <QDir>
 #include <QRandomGenerator>

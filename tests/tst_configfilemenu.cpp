@@ -9,12 +9,12 @@
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
 #include "app/StartArguments.h"
-#include "settings/ConfigFile.h"
-#include "pages/ConfigFileActions.h"
-#include "widgets/FloatSpinEdit.h"
 #include "files/FileSystem.h"
 #include "files/WholeWrites.h"
+#include "pages/ConfigFileActions.h"
+#include "settings/ConfigFile.h"
 #include "text/ProgramVersion.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

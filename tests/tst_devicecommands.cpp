@@ -4,9 +4,9 @@
 #include "FrameBytes.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
-#include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
 #include "tools/TForm2.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,6 @@
 // the template, the preview with its exports and the designer, on the real main window.
 
 #include "SettingsWindow.h"
-#include "widgets/FloatSpinEdit.h"
 #include "text/MessageCatalogue.h"
 #include "text/ProgramVersion.h"
 #include "text/ResourceFolders.h"
@@ -11,6 +10,7 @@
 #include "tools/ReportPreview.h"
 #include "tools/ReportTemplate.h"
 #include "tools/ReportValues.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

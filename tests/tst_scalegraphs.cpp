@@ -8,14 +8,14 @@
 #include "TestHome.h"
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
-#include "widgets/FloatSpinEdit.h"
-#include "pages/SettingsPages.h"
 #include "device/MeasuringRange.h"
+#include "pages/SettingsPages.h"
 #include "sim/SimulatedTransmitter.h"
 #include "tools/TForm5.h"
 #include "view/GraphGeometry.h"
 #include "view/LogView.h"
 #include "view/ScaleGraphs.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

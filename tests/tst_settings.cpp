@@ -3,8 +3,8 @@
 
 #include "RangeCases.h"
 #include "SettingsWindow.h"
-#include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>

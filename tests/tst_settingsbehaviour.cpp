@@ -7,9 +7,9 @@
 #include "RangeCases.h"
 #include "SampleSettings.h"
 #include "SettingsWindow.h"
-#include "widgets/FloatSpinEdit.h"
-#include "pages/SettingsBinding.h"
 #include "device/MeasuringRange.h"
+#include "pages/SettingsBinding.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

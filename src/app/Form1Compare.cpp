@@ -2,13 +2,13 @@
 // what starts a comparison and what the compare window's buttons do.
 
 #include "app/TForm1.h"
-#include "settings/ConfigFile.h"
-#include "pages/ConfigFileActions.h"
-#include "settings/FieldProblem.h"
 #include "device/MeasuringRange.h"
+#include "pages/ConfigFileActions.h"
 #include "protocol/ConfigComparison.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
+#include "settings/ConfigFile.h"
+#include "settings/FieldProblem.h"
 #include "text/MessageCatalogue.h"
 #include "tools/CompareWindow.h"
 #include "tools/ShowWindow.h"

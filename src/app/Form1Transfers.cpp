@@ -3,11 +3,11 @@
 // from the settings and loaded into them.
 
 #include "app/TForm1.h"
-#include "pages/ConfigFileActions.h"
-#include "settings/FieldProblem.h"
 #include "hid/EasyHID.h"
+#include "pages/ConfigFileActions.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
+#include "settings/FieldProblem.h"
 #include "text/MessageCatalogue.h"
 #include "tools/ShowWindow.h"
 #include "tools/TForm2.h"

@@ -8,11 +8,11 @@
 
 #include "app/Form1Layout.h"
 #include "app/StartArguments.h"
-#include "settings/SettingsModel.h"
 #include "hid/EasyHID.h"
 #include "protocol/AnswerHandler.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
+#include "settings/SettingsModel.h"
 #include "tools/ProgressHost.h"
 
 #include <QMainWindow>

@@ -6,8 +6,8 @@
 
 #include "cli/CliLink.h"
 #include "cli/CliOptions.h"
-#include "settings/SettingsModel.h"
 #include "protocol/AnswerHandler.h"
+#include "settings/SettingsModel.h"
 
 #include <QIODevice>
 #include <QString>

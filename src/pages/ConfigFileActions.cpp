@@ -1,9 +1,9 @@
 #include "pages/ConfigFileActions.h"
 
 #include "settings/ConfigFile.h"
-#include "settings/SettingsModel.h"
 #include "settings/ConfigFileMessages.h"
 #include "settings/FieldProblem.h"
+#include "settings/SettingsModel.h"
 #include "text/MessageCatalogue.h"
 #include "text/ProgramVersion.h"
 #include "view/Dialogs.h"

@@ -1,12 +1,12 @@
 #include "pages/SettingsBinding.h"
 
+#include "device/MeasuringRange.h"
+#include "pages/SettingsPages.h"
+#include "settings/SettingsRules.h"
+#include "text/MessageCatalogue.h"
 #include "widgets/FloatSpinEdit.h"
 #include "widgets/InputRefusal.h"
 #include "widgets/PastedNumbers.h"
-#include "pages/SettingsPages.h"
-#include "settings/SettingsRules.h"
-#include "device/MeasuringRange.h"
-#include "text/MessageCatalogue.h"
 
 #include <QApplication>
 #include <QCheckBox>

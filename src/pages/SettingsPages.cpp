@@ -1,8 +1,8 @@
 #include "pages/SettingsPages.h"
 
-#include "widgets/FloatSpinEdit.h"
 #include "device/MeasuringRange.h"
 #include "view/NamedWidgets.h"
+#include "widgets/FloatSpinEdit.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

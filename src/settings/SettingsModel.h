@@ -14,14 +14,14 @@
 // change mark) and answers what the pages enable and show; labels, colours and polling
 // are the window's.
 
-#include "settings/ConfigFile.h"
-#include "settings/SettingsRules.h"
-#include "settings/SpinEditValue.h"
 #include "device/DeviceSettings.h"
 #include "device/MeasuringRange.h"
 #include "device/SettingsSource.h"
 #include "protocol/ConfigFrame.h"
 #include "protocol/HidReport.h"
+#include "settings/ConfigFile.h"
+#include "settings/SettingsRules.h"
+#include "settings/SpinEditValue.h"
 
 #include <QString>
 
@@ -73,7 +73,8 @@ public:
     // the relay source applied, the refresh), then the pick counts as a change.
     void pick(List list, int index);
     // The two halves of a pick: the item set (by code as well), and the operator's click
-    // on the list, which counts as a change.
+    // on the list, which counts as a change. Code may leave the range list without an item
+    // (-1): the range then stays as it was, and every cell constant may be chosen.
     void selectItem(List list, int index);
     void click(List list);
     // Checks a radio button; the others of its group go off.
@@ -128,8 +129,8 @@ public:
     // The values of a configuration file that passed the checks of opening, loaded as
     // "Öffnen" loads them (the common refresh that follows is updatePanel("ffnen1Click")).
     void loadConfigFileValues(const ConfigFileValues& values);
-    // The common refresh with its caller's tag: logs the tag, then the relay-page rules
-    // (updateDaten).
+    // The common refresh with its caller's tag: tells `refreshing`, runs the relay-page
+    // rules (updateDaten, which logs "UpdateDaten aufruf"), tells `refreshed`.
     void updatePanel(const QString& tag);
 
     DeviceSettings settings() const override;

@@ -1,7 +1,7 @@
 #include "view/ScaleGraphs.h"
 
-#include "device/SettingsSource.h"
 #include "device/MeasuringRange.h"
+#include "device/SettingsSource.h"
 #include "view/NamedWidgets.h"
 
 #include <QFontMetrics>

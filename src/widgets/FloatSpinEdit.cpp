@@ -1,7 +1,7 @@
 #include "widgets/FloatSpinEdit.h"
 
-#include "widgets/InputRefusal.h"
 #include "text/NumberFormat.h"
+#include "widgets/InputRefusal.h"
 
 #include <QLineEdit>
 

@@ -7,8 +7,8 @@
 // Input: the file's bytes.
 
 #include "FuzzCheck.h"
-#include "settings/ConfigFile.h"
 #include "device/MeasuringRange.h"
+#include "settings/ConfigFile.h"
 #include "text/NumberFormat.h"
 
 #include <QByteArray>
