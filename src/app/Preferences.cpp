@@ -8,9 +8,11 @@ namespace prefs {
 
 namespace {
 
+// In QSettings' default format: the native one (on Windows the registry key
+// HKEY_CURRENT_USER\Software\ZEV\KORVAX-LED) unless the process chose another.
 std::unique_ptr<QSettings> open()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
                                        QStringLiteral("ZEV"), QStringLiteral("KORVAX-LED"));
 }
 
