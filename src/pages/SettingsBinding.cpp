@@ -131,6 +131,11 @@ SettingsBinding::SettingsBinding(SettingsPages& pages, SettingsModel& model, QOb
     show();
 }
 
+SettingsBinding::~SettingsBinding()
+{
+    model_.settled = nullptr;
+}
+
 template <typename Step>
 void SettingsBinding::fromControl(Step&& step)
 {

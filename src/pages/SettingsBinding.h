@@ -41,6 +41,8 @@ public:
     // Connects the controls and shows the model on them. Both must outlive the binding;
     // the binding takes the model's `settled`.
     SettingsBinding(SettingsPages& pages, SettingsModel& model, QObject* parent = nullptr);
+    // The model tells nobody any more.
+    ~SettingsBinding() override;
 
     // Puts the model on the controls; the labels in the language in force.
     void show();
