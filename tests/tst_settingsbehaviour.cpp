@@ -387,6 +387,31 @@ private slots:
         QVERIFY(pollingOn(w));
     }
 
+    // A load that hides the field holding the focus: the field is left once the load has
+    // been shown, so the refresh of its exit follows the load's own. The focus passes on
+    // through the switch-off delay, hidden by the same load, which is left as well.
+    void aFieldHiddenByALoadIsLeftAfterIt()
+    {
+        Window w;
+        QVERIFY(w.showActive());
+        auto* field = w.child<QLineEdit>("edit_relais_verz_ein");
+        w.clickTabOf(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+        w.forget();
+        config::DeviceSettings pulses;
+        pulses.CB_relais_funktion = 1;
+        w.form.LoadConfigFrame(frameOf(pulses));
+        QVERIFY(field->isHidden());
+        QVERIFY(!field->hasFocus());
+        const QStringList refreshes = w.refreshes();
+        QVERIFY2(refreshes.size() > 2, qPrintable(refreshes.join('|')));
+        QCOMPARE(refreshes.mid(refreshes.size() - 2),
+                 (QStringList{QStringLiteral("UpdatePanel von: edit_relais_verz_einExit"),
+                              QStringLiteral("UpdatePanel von: edit_relais_verz_ausExit")}));
+        QCOMPARE(refreshes.count(QStringLiteral("UpdatePanel von: edit_relais_verz_einExit")), 1);
+    }
+
     void keystrokes_data()
     {
         QTest::addColumn<QString>("field");
