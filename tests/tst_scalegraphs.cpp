@@ -478,6 +478,36 @@ private slots:
         }
     }
 
+    // The paint takes each text's width from the layout rather than measuring it again on
+    // the canvas: both give the same picture, labels and needle texts alike, at the
+    // panel's pixel ratio.
+    void textsPaintAsWideAsTheLayoutMeasuredThem()
+    {
+        Window w(true);
+        QVERIFY_WINDOW(w);
+        const view::GraphPictures pictures =
+            view::markerPictures(w.form().scaleGraphs().inputs(), {60.0, 1250000.0});
+        for (const auto& [panel, picture] : {std::pair{w.lf(), pictures.conductivity},
+                                             std::pair{w.temperature(), pictures.temperature}}) {
+            view::Picture measuredAgain = picture;
+            int texts = 0;
+            for (view::DrawOp& op : measuredAgain)
+                if (op.kind == view::DrawOp::Text && !op.text.isEmpty()) {
+                    QVERIFY(op.textWidth > 0);
+                    op.textWidth = 0;
+                    ++texts;
+                }
+            QVERIFY(texts > 0);
+            const auto rendered = [panel = panel](const view::Picture& drawn) {
+                QImage image(panel->canvas().size(), QImage::Format_RGB32);
+                image.setDevicePixelRatio(panel->canvas().devicePixelRatio());
+                view::renderPicture(image, drawn, panel->font());
+                return image;
+            };
+            QVERIFY2(rendered(picture) == rendered(measuredAgain), qPrintable(panel->objectName()));
+        }
+    }
+
     void aPaintAfterAMeasurementRemovesTheNeedles()
     {
         Window w(true);

@@ -3,6 +3,7 @@
 // the refresh, the sounder controls, and a device load through all of them.
 
 #include "FrameBytes.h"
+#include "ConfigFileHelpers.h"
 #include "ModelSteps.h"
 #include "RangeCases.h"
 #include "SampleSettings.h"
@@ -16,6 +17,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QUrl>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -388,8 +391,9 @@ private slots:
     }
 
     // A load that hides the field holding the focus: the field is left once the load has
-    // been shown, so the refresh of its exit follows the load's own. The focus passes on
-    // through the switch-off delay, hidden by the same load, which is left as well.
+    // been shown, so the refresh of its exit follows the load's. The focus passes on
+    // through the switch-off delay, hidden by the same load, which is left as well. The
+    // operator drops a file with pulses onto the graph, the window staying active.
     void aFieldHiddenByALoadIsLeftAfterIt()
     {
         Window w;
@@ -399,16 +403,29 @@ private slots:
         QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY(field->hasFocus());
         w.forget();
-        config::DeviceSettings pulses;
-        pulses.CB_relais_funktion = 1;
-        w.form.LoadConfigFrame(frameOf(pulses));
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pulse.zev"));
+        configfiletest::writeFile(path, "[Prog]\nType=KORVAX-LED\nVersion=" KORVAX_VERSION
+                        "\n[Device]\nMessbereich=5\n[RELAIS1]\nFunktion=1\n");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        auto* graph = w.child<QWidget>("Panel_LF");
+        const QPoint at = graph->rect().center();
+        QDragEnterEvent entered(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(graph, &entered);
+        QVERIFY(entered.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(graph, &dropped);
+        QCOMPARE(w.held.settings().CB_relais_funktion, 1);
         QVERIFY(field->isHidden());
         QVERIFY(!field->hasFocus());
         const QStringList refreshes = w.refreshes();
-        QVERIFY2(refreshes.size() > 2, qPrintable(refreshes.join('|')));
-        QCOMPARE(refreshes.mid(refreshes.size() - 2),
+        // Both are left after the load, before the refresh that ends the opening.
+        QVERIFY2(refreshes.size() > 3, qPrintable(refreshes.join('|')));
+        QCOMPARE(refreshes.mid(refreshes.size() - 3),
                  (QStringList{QStringLiteral("UpdatePanel von: edit_relais_verz_einExit"),
-                              QStringLiteral("UpdatePanel von: edit_relais_verz_ausExit")}));
+                              QStringLiteral("UpdatePanel von: edit_relais_verz_ausExit"),
+                              QStringLiteral("UpdatePanel von: ffnen1Click")}));
         QCOMPARE(refreshes.count(QStringLiteral("UpdatePanel von: edit_relais_verz_einExit")), 1);
     }
 

@@ -140,7 +140,6 @@ void TForm1::buildConfigFiles()
     window.speichern = ui_.Speichern1;
     window.changeMark = ui_.statusPanels[0];
     window.fileNamePanel = ui_.statusPanels[1];
-    window.updatePanel = [this](const QString& tag) { UpdatePanel(tag); };
     window.message = [this](const QString& text) { showError(text); };
     window.settleUnsaved = [this] { return settleUnsavedSettings(); };
     window.changed = [this] { refreshWindowTitle(); };

@@ -155,7 +155,7 @@ bool ConfigFileActions::open(const QString& path)
         w_.message(versionWarning(values.programVersion, programVersion));
     w_.settings->loadConfigFileValues(values);
     markSaved();
-    w_.updatePanel(QStringLiteral("ffnen1Click"));
+    w_.settings->updatePanel(QStringLiteral("ffnen1Click"));
     return true;
 }
 

@@ -40,7 +40,6 @@ public:
         QAction* speichern = nullptr;          // "Speichern"
         QLabel* changeMark = nullptr;          // panel 0
         QLabel* fileNamePanel = nullptr;       // panel 1
-        std::function<void(const QString& tag)> updatePanel;
         std::function<void(const QString& text)> message;  // a message box
         // Before other settings replace changed ones: true when that may happen (they
         // were saved or may be discarded); empty lets it happen.

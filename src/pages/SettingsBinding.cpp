@@ -136,50 +136,58 @@ SettingsBinding::~SettingsBinding()
     model_.settled = nullptr;
 }
 
-template <typename Step>
-void SettingsBinding::fromControl(Step&& step)
-{
-    if (!showing_)
-        step();
-}
-
+// What the controls report while the binding shows the model is the binding's own doing,
+// so every handler below passes on only what comes while it is not showing.
 void SettingsBinding::connectControls()
 {
     SettingsPages& p = pages_;
     for (const auto& [box, list] : lists_) {
         // Any change of the item is the list's change; the operator's pick is also its click.
-        connect(box, &QComboBox::currentIndexChanged, this,
-                [this, list = list](int index) { fromControl([&] { model_.selectItem(list, index); }); });
-        connect(box, &QComboBox::activated, this,
-                [this, list = list] { fromControl([&] { model_.click(list); }); });
+        connect(box, &QComboBox::currentIndexChanged, this, [this, list = list](int index) {
+            if (!showing_)
+                model_.selectItem(list, index);
+        });
+        connect(box, &QComboBox::activated, this, [this, list = list] {
+            if (!showing_)
+                model_.click(list);
+        });
     }
     for (const auto& group : radioGroups_)
         for (const auto& [button, choice] : group)
             connect(button, &QAbstractButton::toggled, this, [this, choice = choice](bool on) {
-                if (on)
-                    fromControl([&] { model_.choose(choice); });
+                if (on && !showing_)
+                    model_.choose(choice);
             });
     for (const auto& [box, which] : boxes_)
-        connect(box, &QAbstractButton::toggled, this,
-                [this, which = which](bool on) { fromControl([&] { model_.setBox(which, on); }); });
+        connect(box, &QAbstractButton::toggled, this, [this, which = which](bool on) {
+            if (!showing_)
+                model_.setBox(which, on);
+        });
 
-    connect(p.FSE_ZK, &QDoubleSpinBox::valueChanged, this,
-            [this](double value) { fromControl([&] { model_.enterCellConstantTrim(value); }); });
-    connect(p.SE_TK_LIN, &QDoubleSpinBox::valueChanged, this,
-            [this](double value) { fromControl([&] { model_.enterLinearCoefficient(value); }); });
+    connect(p.FSE_ZK, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (!showing_)
+            model_.enterCellConstantTrim(value);
+    });
+    connect(p.SE_TK_LIN, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (!showing_)
+            model_.enterLinearCoefficient(value);
+    });
     const std::array<FloatSpinEdit*, 8> points = p.switchPointEdits();
     for (size_t i = 0; i < points.size(); ++i) {
         // A typed switch point counts once it is entered (Enter, leaving the field, the
         // arrows), not digit by digit: "1500" typed over 2000 must not push the partner as
         // if 1, 15 and 150 had been meant.
         points[i]->setKeyboardTracking(false);
-        connect(points[i], &QDoubleSpinBox::valueChanged, this, [this, edit = SwitchPointEdit(i)](double value) {
-            fromControl([&] { model_.enterPoint(edit, value); });
-        });
+        connect(points[i], &QDoubleSpinBox::valueChanged, this,
+                [this, edit = SwitchPointEdit(i)](double value) {
+                    if (!showing_)
+                        model_.enterPoint(edit, value);
+                });
     }
     for (const auto& [field, which] : delays_)
         connect(field, &QLineEdit::textChanged, this, [this, which = which](const QString& text) {
-            fromControl([&] { model_.setDelayText(which, text); });
+            if (!showing_)
+                model_.setDelayText(which, text);
         });
     for (const auto& [watched, exit] : exits_)
         watched->installEventFilter(this);

@@ -58,9 +58,6 @@ private:
     void showLabels();
     void showStates();
     bool keyPress(QLineEdit& field, SettingsModel::DelayField which, QEvent& event);
-    // Runs `step` unless the binding is showing the model itself.
-    template <typename Step>
-    void fromControl(Step&& step);
 
     SettingsPages& pages_;
     SettingsModel& model_;

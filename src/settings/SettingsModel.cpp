@@ -35,7 +35,7 @@ SettingsModel::Chain::~Chain()
 
 SettingsModel::SettingsModel()
 {
-    radio_[ZK_1] = radio_[TK_NAT] = radio_[RT_25] = radio_[LF] = true;
+    radio(ZK_1) = radio(TK_NAT) = radio(RT_25) = radio(LF) = true;
     delays_.fill(QStringLiteral("0"));
     connectHandlers();
     // Start-up: the form's range applied, then the first refresh.
@@ -55,29 +55,29 @@ void SettingsModel::connectHandlers()
 
 // --- the controls ------------------------------------------------------------------
 
-void SettingsModel::check(Radio button)
+void SettingsModel::check(Choice button)
 {
-    static constexpr std::array<std::pair<Radio, Radio>, 4> groups{
+    static constexpr std::array<std::pair<Choice, Choice>, 4> groups{
         {{ZK_1, ZK_001}, {TK_NAT, TK_LIN}, {RT_20, RT_25}, {LF, Ohm}}};
     for (const auto& [first, last] : groups) {
         if (button < first || button > last)
             continue;
-        for (int other = first; other <= last; ++other)
-            setRadio(Radio(other), other == button);
+        for (int other = int(first); other <= int(last); ++other)
+            setRadio(Choice(other), Choice(other) == button);
     }
 }
 
-void SettingsModel::setRadio(Radio button, bool on)
+void SettingsModel::setRadio(Choice button, bool on)
 {
-    if (radio_[size_t(button)] == on)
+    if (radio(button) == on)
         return;
-    radio_[size_t(button)] = on;
+    radio(button) = on;
     // Measuring conductivity or resistance changes no setting of the pages' own.
     if (button != LF && button != Ohm)
         changed();
 }
 
-void SettingsModel::setPairButton(Radio button, bool on)
+void SettingsModel::setPairButton(Choice button, bool on)
 {
     // The checked button of a pair refuses to go off by itself; the window's loader makes
     // it, and the partner stays as it was.
@@ -90,9 +90,9 @@ void SettingsModel::setPairButton(Radio button, bool on)
 int SettingsModel::cellConstantSelection() const
 {
     int selection = -1;
-    for (int i = ZK_1; i <= ZK_001; ++i)
-        if (radio_[size_t(i)])
-            selection = i - ZK_1;
+    for (int number = 0; number < 3; ++number)
+        if (isChecked(cellConstantChoice(number)))
+            selection = number;
     return selection;
 }
 
@@ -161,27 +161,26 @@ void SettingsModel::applyMeasuringRange()
         const CellRuleOutcome outcome = applyCellConstantRule(
             measuringRanges()[size_t(rangeIndex_)].rule, cellConstantSelection());
         if (outcome.selection >= 0 && outcome.selection != cellConstantSelection())
-            check(Radio(ZK_1 + outcome.selection));
+            check(cellConstantChoice(outcome.selection));
     }
     range_.step = stepForDecimals(range_.decimals);
-
-    const std::array<EditLimits, 8> limits = switchPointLimits(range_, relayFollowsTemperature());
-    // All decimals before any limit, as the window does: a clamped value pushes its
-    // partner, which must already carry the new range's decimals.
-    for (size_t i = 0; i < points_.size(); ++i)
-        points_[i].setDecimals(limits[i].decimals);
-    for (size_t i = 0; i < points_.size(); ++i) {
-        points_[i].setMaximum(limits[i].maximum);
-        points_[i].setMinimum(limits[i].minimum);
-    }
+    applyLimits({RedMin, RedMax, GreenMin, GreenMax, RelayMin, RelayMax, PiezoMin, PiezoMax});
 }
 
 void SettingsModel::applyRelayLimits()
 {
+    applyLimits({RelayMin, RelayMax});
+}
+
+void SettingsModel::applyLimits(std::initializer_list<SwitchPointEdit> edits)
+{
     const std::array<EditLimits, 8> limits = switchPointLimits(range_, relayFollowsTemperature());
-    point(RelayMin).setDecimals(limits[RelayMin].decimals);
-    point(RelayMax).setDecimals(limits[RelayMax].decimals);
-    for (const SwitchPointEdit edit : {RelayMin, RelayMax}) {
+    // All decimals before any limit, as the window does: a clamped value pushes its
+    // partner, which must already carry the new range's decimals. The maximum before the
+    // minimum: the order decides where a value the new limits exclude ends up.
+    for (const SwitchPointEdit edit : edits)
+        point(edit).setDecimals(limits[edit].decimals);
+    for (const SwitchPointEdit edit : edits) {
         point(edit).setMaximum(limits[edit].maximum);
         point(edit).setMinimum(limits[edit].minimum);
     }
@@ -227,7 +226,7 @@ void SettingsModel::setFlag(bool& flag, bool on)
     changed();
 }
 
-void SettingsModel::setDelay(Delay delay, const QString& text)
+void SettingsModel::setDelay(DelayField delay, const QString& text)
 {
     QString& field = delays_[size_t(delay)];
     if (field == text)
@@ -339,10 +338,10 @@ bool SettingsModel::isOn(Box box) const
 void SettingsModel::choose(Choice button)
 {
     const Chain chain(*this);
-    const int cell = int(button) - ZK_1;
+    const int cell = int(button) - int(ZK_1);
     if (cell >= 0 && cell <= 2 && !cellConstantEnabled(cell))
         return;
-    check(Radio(int(button)));
+    check(button);
 }
 
 void SettingsModel::enterPoint(SwitchPointEdit edit, double value)
@@ -394,14 +393,14 @@ bool SettingsModel::typeIntoDelay(DelayField field, QChar key)
     if (!taken)
         return false;
     const QString& text = delays_[size_t(field)];
-    setDelay(Delay(int(field)), *taken == kBackspace ? text.chopped(1) : text + *taken);
+    setDelay(field, *taken == kBackspace ? text.chopped(1) : text + *taken);
     return true;
 }
 
 void SettingsModel::setDelayText(DelayField field, const QString& text)
 {
     const Chain chain(*this);
-    setDelay(Delay(int(field)), text);
+    setDelay(field, text);
 }
 
 void SettingsModel::leave(Exit control)

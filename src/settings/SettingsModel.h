@@ -27,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace config {
@@ -143,8 +144,12 @@ public:
     protocol::FrameBuild configFrame() const;
 
 private:
-    enum Radio { ZK_1, ZK_01, ZK_001, TK_NAT, TK_LIN, RT_20, RT_25, LF, Ohm, RadioCount };
-    enum Delay { RelayOn, RelayOff, PiezoOn, PiezoOff };
+    using enum Choice;
+    using enum DelayField;
+    static constexpr size_t kChoiceCount = size_t(Ohm) + 1;
+    // The cell-constant button of the number 0, 1, 2 (ZK 1, ZK 01, ZK 001).
+    static Choice cellConstantChoice(int number) { return Choice(int(ZK_1) + number); }
+    bool& radio(Choice button) { return radio_[size_t(button)]; }
 
     // Counts the entry points under way: the outermost one tells `settled` when it ends.
     class Chain {
@@ -160,6 +165,8 @@ private:
 
     void connectHandlers();
     void applyRelayLimits();
+    // The decimals and limits of `edits` for the range and the relay source.
+    void applyLimits(std::initializer_list<SwitchPointEdit> edits);
     void lowerChanged(size_t pair);
     void upperChanged(size_t pair);
     void updateDaten();
@@ -167,14 +174,14 @@ private:
     void changed() const;
     // A check box or a delay field set: its change handler runs when the value changes.
     void setFlag(bool& flag, bool on);
-    void setDelay(Delay delay, const QString& text);
-    void setRadio(Radio button, bool on);
+    void setDelay(DelayField delay, const QString& text);
+    void setRadio(Choice button, bool on);
     int cellConstantSelection() const;
 
     // A radio button of an exclusive pair or group: on turns the others off.
-    void check(Radio button);
+    void check(Choice button);
     // As the file loader sets one button of a pair: off leaves its partner as it is.
-    void setPairButton(Radio button, bool on);
+    void setPairButton(Choice button, bool on);
     // The lists take only an item they hold, and run their change handlers only when the
     // item changes: the range list applies the range and refreshes, the two-item lists
     // refresh.
@@ -190,7 +197,7 @@ private:
 
     TActiveRange range_;
     int rangeIndex_ = 5;
-    std::array<bool, RadioCount> radio_{};
+    std::array<bool, kChoiceCount> radio_{};
     SpinEditValue zk_{-12.0, 12.0, 0.0};
     SpinEditValue tkLin_{0.0, 6.0, 0.0};
     std::array<SpinEditValue, 8> points_{{{0, 5000, 2000}, {0, 5000, 5000}, {0, 5000, 0},

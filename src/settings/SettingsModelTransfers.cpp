@@ -14,7 +14,7 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
 
     check(frame.ohm ? Ohm : LF);
     if (frame.cellConstantCode >= 0 && frame.cellConstantCode < 3)
-        check(Radio(ZK_1 + frame.cellConstantCode));
+        check(cellConstantChoice(frame.cellConstantCode));
     check(frame.linearCompensation ? TK_LIN : TK_NAT);
     check(frame.reference25 ? RT_25 : RT_20);
     selectRange(frame.rangeIndex);
@@ -70,7 +70,7 @@ void SettingsModel::loadConfigFrame(const protocol::HidReport& answer)
 void SettingsModel::loadConfigFileValues(const ConfigFileValues& v)
 {
     const Chain chain(*this);
-    check(Radio(ZK_1 + (v.cellConstant == 1 || v.cellConstant == 2 ? v.cellConstant : 0)));
+    check(cellConstantChoice(v.cellConstant == 1 || v.cellConstant == 2 ? v.cellConstant : 0));
     // A range the list does not hold leaves it as it is, and the log says so.
     if (v.rangeIndex >= 0 && v.rangeIndex < kRangeCount)
         selectRange(v.rangeIndex);
@@ -118,10 +118,10 @@ DeviceSettings SettingsModel::settings() const
     s.CB_Messbereich = rangeIndex_;
     s.cellConstant = cellConstantSelection();
     s.FSE_ZK = zk_.settingValue();
-    s.RB_TK_LIN = radio_[TK_LIN];
+    s.RB_TK_LIN = isChecked(TK_LIN);
     s.SE_TK_LIN = tkLin_.settingValue();
-    s.RB_RT_25 = radio_[RT_25];
-    s.RB_Ohm = !radio_[LF];
+    s.RB_RT_25 = isChecked(RT_25);
+    s.RB_Ohm = !isChecked(LF);
 
     s.FloatSpinEdit_r_min = point(RedMin).settingValue();
     s.FloatSpinEdit_r_max = point(RedMax).settingValue();
@@ -133,15 +133,15 @@ DeviceSettings SettingsModel::settings() const
     s.FloatSpinEdit_relais_min = point(RelayMin).settingValue();
     s.FloatSpinEdit_relais_max = point(RelayMax).settingValue();
     s.CB_Relais_Invert = relayInvert_;
-    s.edit_relais_verz_ein = delays_[RelayOn];
-    s.edit_relais_verz_aus = delays_[RelayOff];
+    s.edit_relais_verz_ein = delayText(RelayOn);
+    s.edit_relais_verz_aus = delayText(RelayOff);
 
     s.cbPiezoAktiv = piezoActive_;
     s.cb_piezo_alarm = piezoAlarm_;
     s.FloatSpinEdit_piezo_min = point(PiezoMin).settingValue();
     s.FloatSpinEdit_piezo_max = point(PiezoMax).settingValue();
-    s.edit_piezo_verz_ein = delays_[PiezoOn];
-    s.edit_piezo_verz_aus = delays_[PiezoOff];
+    s.edit_piezo_verz_ein = delayText(PiezoOn);
+    s.edit_piezo_verz_aus = delayText(PiezoOff);
 
     s.CB_analog_quelle = analogSource_;
     s.CB_AnalogOut = analogOut_;
@@ -155,8 +155,8 @@ FileValuesBuild SettingsModel::fileValues(const QString& programVersion)
     FileValuesBuild build = fileValuesOf(settings(), programVersion);
     if (build.values) {
         // After opening a file neither button of a pair may be selected.
-        build.values->naturalCompensation = radio_[TK_NAT];
-        build.values->reference20 = radio_[RT_20];
+        build.values->naturalCompensation = isChecked(TK_NAT);
+        build.values->reference20 = isChecked(RT_20);
     }
     return build;
 }
