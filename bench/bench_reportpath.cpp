@@ -13,8 +13,9 @@
 //
 //   bench_reportpath [--rounds N] [--day ANSWERS] [--poll SECONDS] [--idle SECONDS]
 //
-// The simulated transmitter answers at once; only the two CPU-per-second figures take
-// real time (--poll and --idle). Preferences go to a temporary folder, so the bench never
+// The simulated transmitter answers at once, its clock a second on for every request, so
+// each answer carries the readings of the next second as polling would; only the two
+// CPU-per-second figures take real time (--poll and --idle). Preferences go to a temporary folder, so the bench never
 // touches the user's own. Offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "Figures.h"
@@ -61,6 +62,14 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The part of it spent in the kernel: thread wake-ups, the display connection, files.
+double processKernelSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_stime);
+}
+
 // Seconds a thread of this process has run, from the scheduler's own account.
 double threadCpuSeconds(const QString& tid)
 {
@@ -92,6 +101,7 @@ struct Exchanges {
     double wall = 0;     // request to answer handled
     double request = 0;  // the request's own call, made right after the last answer
     double paint = 0;    // CPU of the paint that follows the answer
+    double kernel = 0;   // of the process CPU, the kernel's
 };
 
 class Bench {
@@ -154,7 +164,10 @@ public:
         });
         for (int i = 0; i < count; ++i) {
             const qint64 target = answers_ + 1;
+            // What a second of polling brings: readings that move, texts that change.
+            transmitter_.advanceClock(1.0);
             const double cpu0 = processCpuSeconds();
+            const double kernel0 = processKernelSeconds();
             QElapsedTimer wall;
             wall.start();
             form().GetTimerTimer();
@@ -173,26 +186,34 @@ public:
             const double cpu1 = processCpuSeconds();
             sum.paint += cpu1 - paint0;
             sum.cpu += cpu1 - cpu0;
+            sum.kernel += processKernelSeconds() - kernel0;
         }
-        return {sum.cpu / count, sum.wall / count, sum.request / count, sum.paint / count};
+        return {sum.cpu / count, sum.wall / count, sum.request / count, sum.paint / count,
+                sum.kernel / count};
     }
 
     // Rounds of polling exchanges, each figure taken per round.
     struct Rounds {
         Figure cpu, wall, request, paint;
+        double kernelShare = 0;  // of the CPU of all rounds; the kernel counts in ticks
     };
     Rounds pollRounds(int rounds)
     {
         poll(kPerRound);  // warm-up
         std::vector<double> cpu, wall, request, paint;
+        double cpuSum = 0;
+        double kernelSum = 0;
         for (int r = 0; r < rounds; ++r) {
             const Exchanges e = poll(kPerRound);
             cpu.push_back(e.cpu);
             wall.push_back(e.wall);
             request.push_back(e.request);
             paint.push_back(e.paint);
+            cpuSum += e.cpu;
+            kernelSum += e.kernel;
         }
-        return {figureOf(cpu), figureOf(wall), figureOf(request), figureOf(paint)};
+        return {figureOf(cpu), figureOf(wall), figureOf(request), figureOf(paint),
+                cpuSum > 0 ? kernelSum / cpuSum : 0};
     }
 
     // "Lesen" from the click until the configuration is loaded and the dialog closed.
@@ -241,12 +262,18 @@ int argument(const QStringList& arguments, const QString& name, int fallback)
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
 }
 
+QString kernelShare(const Bench::Rounds& r)
+{
+    return QStringLiteral("%1 % (all rounds)").arg(r.kernelShare * 100, 0, 'f', 0);
+}
+
 void printPolling(const QString& when, const Bench::Rounds& r)
 {
     printRow(QStringLiteral("one measurement answer through the shown window, CPU") + when,
              withSpread(r.cpu, "us", 1), QStringLiteral("<= 125 us"), r.cpu.median <= 125e-6);
     printLine(QStringLiteral("  of which the paint that shows it") + when, withSpread(r.paint, "us", 1),
               QString(), "");
+    printLine(QStringLiteral("  of which in the kernel") + when, kernelShare(r), QString(), "");
     printRow(QStringLiteral("one polling exchange, request to answer handled") + when,
              withSpread(r.wall, "ms", 3), QStringLiteral("<= 0.3 ms"), r.wall.median <= 0.3e-3);
     printRow(QStringLiteral("  a request right after an answer, time to write") + when,
@@ -298,6 +325,7 @@ int main(int argc, char** argv)
         const Bench::Rounds traced = bench.pollRounds(rounds);
         printRow(QStringLiteral("  the same, communication trace on, CPU"), withSpread(traced.cpu, "us", 1),
                  QStringLiteral("<= 125 us"), traced.cpu.median <= 125e-6);
+        printLine(QStringLiteral("    of which in the kernel"), kernelShare(traced), QString(), "");
         bench.form().EasyHID1->setTrace(nullptr);
         printLine(QStringLiteral("  one traced line alone (time, hex, write, flush)"),
                   QStringLiteral("%1 us").arg(tracedLine(home.filePath(QStringLiteral("lines.txt")), 20000) * 1e6, 0, 'f', 1),

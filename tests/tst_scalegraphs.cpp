@@ -508,6 +508,57 @@ private slots:
         }
     }
 
+    void needlesCopiedFromTheirSpritesPaintAsDrawnInPlace_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("1.5, painted as it comes") << 1.5;
+    }
+
+    // Every answer copies its needles from images rendered once; at every place across the
+    // panel and past its edges, in both colours, over scales below, the canvas is the same
+    // as when the needles are painted there.
+    void needlesCopiedFromTheirSpritesPaintAsDrawnInPlace()
+    {
+        QFETCH(qreal, ratio);
+        const QSize size(90, 60);
+        constexpr int y0 = 40;
+        const auto op = [](view::DrawOp::Kind kind, const QList<QPoint>& points, view::Rgb line,
+                           view::Rgb fill) {
+            view::DrawOp made;
+            made.kind = kind;
+            made.points = points;
+            made.line = line;
+            made.fill = fill;
+            return made;
+        };
+        view::Picture below{op(view::DrawOp::Clear, {}, colours::Black, colours::White)};
+        for (int x = 0; x < size.width(); x += 7)
+            below << op(view::DrawOp::Line, {{x, 0}, {x + 20, size.height()}}, colours::Blue, colours::White);
+        below << op(view::DrawOp::Rect, {{10, 30}, {70, 50}}, colours::Black, colours::Green);
+        const QFont font = QApplication::font();
+        const auto canvas = [&] {
+            QImage image(size * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            view::renderPicture(image, below, font);
+            return image;
+        };
+        view::ShapeSprites sprites;
+        for (const view::Rgb fill : {colours::Yellow, colours::Red}) {
+            for (int x = -5; x <= size.width() + 5; ++x) {
+                const view::Picture needle{
+                    op(view::DrawOp::Polygon, {{x - 3, y0}, {x + 3, y0}, {x, y0 + 18}}, colours::Black, fill),
+                    op(view::DrawOp::Polygon, {{x - 3, y0}, {x + 3, y0}, {x, y0 - 30}}, colours::Black, fill)};
+                QImage painted = canvas();
+                view::renderPicture(painted, needle, font);
+                QImage copied = canvas();
+                view::renderPicture(copied, needle, font, nullptr, &sprites);
+                QVERIFY2(copied == painted, qPrintable(QStringLiteral("x %1, fill %2").arg(x).arg(hex(fill))));
+            }
+        }
+    }
+
     void aPaintAfterAMeasurementRemovesTheNeedles()
     {
         Window w(true);

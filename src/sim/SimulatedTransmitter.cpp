@@ -76,6 +76,7 @@ struct SimulatedTransmitter::State {
     std::deque<Fault> faults;
     std::chrono::milliseconds answerDelay{5};
     const Clock::time_point started = Clock::now();
+    double clockAdvance = 0;  // seconds, on top of those since the start
 
     void queue(const QByteArray& bytes, Clock::time_point readyAt)
     {
@@ -130,7 +131,8 @@ public:
         protocol::HidReport command{};
         std::copy_n(bytes.constData(), qMin<qsizetype>(bytes.size(), kReportLength), command.begin());
         const auto now = Clock::now();
-        const double seconds = std::chrono::duration<double>(now - state_->started).count();
+        const double seconds =
+            std::chrono::duration<double>(now - state_->started).count() + state_->clockAdvance;
         for (const protocol::HidReport& answer : state_->model.handle(command, seconds)) {
             std::optional<QByteArray> delivered = toBytes(answer);
             if (!state_->faults.empty()) {
@@ -223,6 +225,12 @@ void SimulatedTransmitter::setAnswerDelay(int milliseconds)
 {
     std::lock_guard lock(state_->mutex);
     state_->answerDelay = std::chrono::milliseconds(qMax(0, milliseconds));
+}
+
+void SimulatedTransmitter::advanceClock(double seconds)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->clockAdvance += seconds;
 }
 
 TransmitterModel::StoredConfig SimulatedTransmitter::storedConfig() const

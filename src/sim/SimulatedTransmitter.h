@@ -63,6 +63,9 @@ public:
     void injectFault(const Fault& fault);
     // Milliseconds between a command and its answer (default 5).
     void setAnswerDelay(int milliseconds);
+    // Moves the transmitter's clock on: its measurements are those of `seconds` later.
+    // A benchmark asking at once gets the readings of polling once a second.
+    void advanceClock(double seconds);
 
     TransmitterModel::StoredConfig storedConfig() const;
     void setStoredConfig(const TransmitterModel::StoredConfig& config);

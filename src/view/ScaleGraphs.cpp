@@ -10,6 +10,7 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace view {
@@ -89,8 +90,40 @@ QRect paintText(QPainter& p, const DrawOp& op)
 
 }  // namespace
 
+void ShapeSprites::paint(QPainter& p, const DrawOp& op, qreal ratio)
+{
+    if (ratio != std::round(ratio)) {
+        paintPolygon(p, op);
+        return;
+    }
+    // A pixel around the shape for its outline; the rest of the image stays transparent.
+    const QRect bounds = QPolygon(op.points).boundingRect().adjusted(-1, -1, 1, 1);
+    QList<QPoint> shape = op.points;
+    for (QPoint& point : shape)
+        point -= bounds.topLeft();
+    auto sprite = std::find_if(sprites_.cbegin(), sprites_.cend(), [&](const Sprite& s) {
+        return s.ratio == ratio && s.line == op.line && s.fill == op.fill && s.shape == shape;
+    });
+    if (sprite == sprites_.cend()) {
+        if (sprites_.size() >= kKept)
+            sprites_.clear();
+        QImage image(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter shapePainter(&image);
+        shapePainter.setRenderHint(QPainter::Antialiasing, false);
+        DrawOp atOrigin = op;
+        atOrigin.points = shape;
+        paintPolygon(shapePainter, atOrigin);
+        shapePainter.end();
+        sprites_.append({shape, op.line, op.fill, ratio, image});
+        sprite = sprites_.cend() - 1;
+    }
+    p.drawImage(bounds.topLeft(), sprite->image);
+}
+
 void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
-                   QList<QRect>* touched)
+                   QList<QRect>* touched, ShapeSprites* sprites)
 {
     if (canvas.isNull())
         return;
@@ -112,7 +145,10 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
             paintRect(p, op);
             break;
         case DrawOp::Polygon:
-            paintPolygon(p, op);
+            if (sprites)
+                sprites->paint(p, op, canvas.devicePixelRatio());
+            else
+                paintPolygon(p, op);
             break;
         case DrawOp::Text:
             area = paintText(p, op);
@@ -214,7 +250,7 @@ void ScalePanel::renderPending()
     }
     if (pendingOverlay_.isEmpty() || canvas_.isNull())
         return;
-    renderPicture(canvas_, pendingOverlay_, font(), &overlaid_);
+    renderPicture(canvas_, pendingOverlay_, font(), &overlaid_, &sprites_);
 }
 
 void ScalePanel::hideEvent(QHideEvent* event)

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 class QFont;
+class QPainter;
 class QTabWidget;
 
 namespace config {
@@ -29,6 +30,28 @@ class SettingsSource;
 }
 
 namespace view {
+
+// Shapes painted again and again at other places (the needles, on every answer) are
+// rendered once into an image of their own and copied from it after. The raster engine
+// fills and outlines a shape alike wherever it stands as long as it moves by whole device
+// pixels, so the copy is, pixel for pixel, what painting the shape there gives; at a
+// fractional pixel ratio a shape is painted as it comes.
+class ShapeSprites {
+public:
+    // Paints the polygon `op` with `p`, a painter on an image of pixel ratio `ratio`.
+    void paint(QPainter& p, const DrawOp& op, qreal ratio);
+
+private:
+    struct Sprite {
+        QList<QPoint> shape;  // the points, from the image's top-left
+        Rgb line;
+        Rgb fill;
+        qreal ratio;
+        QImage image;
+    };
+    static constexpr qsizetype kKept = 8;  // two needle halves in two colours, and spare
+    QList<Sprite> sprites_;
+};
 
 class ScalePanel : public QWidget {
     Q_OBJECT
@@ -67,6 +90,7 @@ private:
 
     QImage canvas_;
     QList<QRect> overlaid_;  // where the overlay on the canvas lies
+    ShapeSprites sprites_;   // the needles
     // The scales alone as last rendered, and what they were rendered from.
     QImage scalesImage_;
     Picture scalesPicture_;
@@ -81,9 +105,10 @@ private:
 };
 
 // Paints `picture` onto `canvas`, whose logical size is the panel's, in `font`; with
-// `touched`, adds the logical area each operation may have touched.
+// `touched`, adds the logical area each operation may have touched; with `sprites`, takes
+// the polygons from them.
 void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
-                   QList<QRect>* touched = nullptr);
+                   QList<QRect>* touched = nullptr, ShapeSprites* sprites = nullptr);
 
 class ScaleGraphs {
 public:
