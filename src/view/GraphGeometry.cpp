@@ -354,7 +354,7 @@ GraphPictures scalePictures(const GraphInputs& in)
 }
 
 GraphPictures markerOverlay(const GraphInputs& in, const LiveMarker& live,
-                            const GraphPictures& scales)
+                            const GraphPictures& scales, bool withTemperature)
 {
     GraphPictures out;
     Canvas lf(out.conductivity, in.defaults, in);
@@ -378,7 +378,8 @@ GraphPictures markerOverlay(const GraphInputs& in, const LiveMarker& live,
     temp.line = in.defaults.line;
     temp.fill = colours::Yellow;
     const int q = nearest(live.temperature * g.kT);
-    needle(temp, g, g.m + q);
+    if (withTemperature)
+        needle(temp, g, g.m + q);
 
     // Its text stops earlier, so that it stays on the panel.
     p = std::min(p, g.W - nearest(2.3 * g.m));
@@ -391,8 +392,9 @@ GraphPictures markerOverlay(const GraphInputs& in, const LiveMarker& live,
     liveTexts(lf, scales.conductivity, in.lfWidth, in.textHeight, g.m + p,
               numfmt::formatFixed(live.conductivity / nanoSiemensPerUnit, 1) + in.range.unit,
               temperature);
-    liveTexts(temp, scales.temperature, in.temperatureWidth, in.textHeight, g.m + q, temperature,
-              numfmt::formatFixed(live.conductivity / 1000, 1) + QStringLiteral(" µS"));
+    if (withTemperature)
+        liveTexts(temp, scales.temperature, in.temperatureWidth, in.textHeight, g.m + q,
+                  temperature, numfmt::formatFixed(live.conductivity / 1000, 1) + QStringLiteral(" µS"));
     return out;
 }
 

@@ -129,9 +129,10 @@ struct LiveMarker {
 GraphPictures scalePictures(const GraphInputs& in);
 
 // What `live` lays over the graphs `scales` (drawn from `in`): the needles and the four
-// value texts, which keep clear of the texts of `scales`.
+// value texts, which keep clear of the texts of `scales`. Without `withTemperature` the
+// temperature graph's overlay stays empty.
 GraphPictures markerOverlay(const GraphInputs& in, const LiveMarker& live,
-                            const GraphPictures& scales);
+                            const GraphPictures& scales, bool withTemperature = true);
 
 // Both graphs with the needles and the four value texts of `live` laid over them.
 GraphPictures markerPictures(const GraphInputs& in, const LiveMarker& live);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace view {
 
@@ -208,10 +209,17 @@ bool ScalePanel::scalesRenderedAs(const Picture& scales) const
            && scalesPicture_ == scales;
 }
 
+void ScalePanel::draw(const Picture& scales, std::function<Picture()> overlay)
+{
+    draw(scales);
+    pendingOverlayMaker_ = std::move(overlay);
+}
+
 void ScalePanel::draw(const Picture& scales, const Picture& overlay)
 {
     pendingScales_ = scales;
     pendingOverlay_ = overlay;
+    pendingOverlayMaker_ = {};
     pending_ = true;
     // Inside the paint handler the paint under way renders and shows the pictures.
     if (painting_ || !isVisible())
@@ -227,6 +235,8 @@ void ScalePanel::renderPending()
     if (!pending_)
         return;
     pending_ = false;
+    if (pendingOverlayMaker_)
+        pendingOverlay_ = std::exchange(pendingOverlayMaker_, {})();
     const QSize pixels = canvasPixels();
     const qreal ratio = devicePixelRatioF();
     if (!scalesRenderedAs(pendingScales_)) {
@@ -350,9 +360,23 @@ void ScaleGraphs::DrawLiveMarkers(const LiveMarker& live)
     alignPanels();
     const GraphInputs in = inputs();
     const GraphPictures scales = scalePictures(in);
-    const GraphPictures overlay = markerOverlay(in, live, scales);
+    // The graph on the page behind is only drawn when its canvas is looked at: once its
+    // page is shown, its paint handler redraws it without needles anyway.
+    const bool temperatureShown = Panel_Temperatur->isVisible();
+    const GraphPictures overlay = markerOverlay(in, live, scales, temperatureShown);
     Panel_LF->draw(scales.conductivity, overlay.conductivity);
-    Panel_Temperatur->draw(scales.temperature, overlay.temperature);
+    if (temperatureShown) {
+        Panel_Temperatur->draw(scales.temperature, overlay.temperature);
+        return;
+    }
+    GraphInputs later = in;
+    // Measured afresh, as the store of widths would: the drawing may outlive this call.
+    later.textWidth = [font = Panel_LF->font()](const QString& text) {
+        return QFontMetrics(font, &measuringDevice()).horizontalAdvance(text);
+    };
+    Panel_Temperatur->draw(scales.temperature, [later, live, scales] {
+        return markerOverlay(later, live, scales).temperature;
+    });
 }
 
 }  // namespace view

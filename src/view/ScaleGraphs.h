@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class QFont;
 class QPainter;
 class QTabWidget;
@@ -65,6 +67,9 @@ public:
     // run of drawings cost one rendering; scales rendered before, at the same size and
     // in the same font, are taken as they are and only the overlay is rendered on them.
     void draw(const Picture& scales, const Picture& overlay = {});
+    // The same with an overlay made only when it is rendered: a hidden panel whose canvas
+    // nobody looks at before its paint handler redraws it never makes it.
+    void draw(const Picture& scales, std::function<Picture()> overlay);
     // How often the scales were rendered (not taken from the rendering before).
     int scaleRenderings() const { return scaleRenderings_; }
     // The colours of a fresh canvas: black lines, the default text colour, white fill.
@@ -99,6 +104,7 @@ private:
     // Drawn, not rendered yet.
     Picture pendingScales_;
     Picture pendingOverlay_;
+    std::function<Picture()> pendingOverlayMaker_;
     bool pending_ = false;
     bool presentPending_ = false;  // a drawing waits to be shown: its paint draws nothing
     bool painting_ = false;        // inside the paint handler: a drawing needs no paint
