@@ -119,6 +119,38 @@ inline void addRelaySourceRuleRows()
     QTest::newRow("upper 150 typed on Temperatur stops at 100") << 20.0 << 60.0 << "150" << 20.0 << 100.0;
 }
 
+// A row of addRangeRows(), fetched by the test that runs the table.
+struct RangeRow {
+    int index;
+    QString caption;
+    QString unit;
+    int fullScale;
+    int decimals;
+    int nanoSiemensPerUnit;
+    double redLowerMax;
+    double upperMin;
+    QString enabled;
+    QString colours;
+    int selectionFromZk001;
+};
+
+inline RangeRow fetchRangeRow()
+{
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QString, unit);
+    QFETCH(int, fullScale);
+    QFETCH(int, decimals);
+    QFETCH(int, nanoSiemensPerUnit);
+    QFETCH(double, redLowerMax);
+    QFETCH(double, upperMin);
+    QFETCH(QString, enabled);
+    QFETCH(QString, colours);
+    QFETCH(int, selectionFromZk001);
+    return {index,       caption,  unit,    fullScale, decimals, nanoSiemensPerUnit,
+            redLowerMax, upperMin, enabled, colours,   selectionFromZk001};
+}
+
 // The relay's points take the decimals and limits of the source picked, in every range:
 // pulses set up on "Temperatur" and switched to "LF" reach the full scale.
 inline void addRelayLimitRows()
@@ -137,6 +169,33 @@ inline void addRelayLimitRows()
     QTest::newRow("pulses in 10µS, Temperatur to LF") << 13 << 1 << 0 << 0.0 << 0.0 << 2 << 10.0 << 0.0 << 10.0;
     QTest::newRow("switch points in 10µS, Temperatur to LF") << 13 << 0 << 0 << 20.0 << 50.0 << 2 << 10.0 << 9.9 << 10.0;
     QTest::newRow("switch points in 10µS, LF to Temperatur") << 13 << 0 << 1 << 2.4 << 7.25 << 0 << 100.0 << 2.0 << 7.0;
+}
+
+// A row of addRelayLimitRows(), fetched by the test that runs the table.
+struct RelayLimitRow {
+    int range;
+    int function;
+    int picked;
+    double lowerStart;
+    double upperStart;
+    int decimals;
+    double maximum;
+    double lowerEnd;
+    double upperEnd;
+};
+
+inline RelayLimitRow fetchRelayLimitRow()
+{
+    QFETCH(int, range);
+    QFETCH(int, function);
+    QFETCH(int, picked);
+    QFETCH(double, lowerStart);
+    QFETCH(double, upperStart);
+    QFETCH(int, decimals);
+    QFETCH(double, maximum);
+    QFETCH(double, lowerEnd);
+    QFETCH(double, upperEnd);
+    return {range, function, picked, lowerStart, upperStart, decimals, maximum, lowerEnd, upperEnd};
 }
 
 }  // namespace rangecases

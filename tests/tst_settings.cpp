@@ -87,53 +87,43 @@ private slots:
     // "ZK 001"): the pages' range, buttons, labels and the limits of all eight edits.
     void measuringRange()
     {
-        QFETCH(int, index);
-        QFETCH(QString, caption);
-        QFETCH(QString, unit);
-        QFETCH(int, fullScale);
-        QFETCH(int, decimals);
-        QFETCH(int, nanoSiemensPerUnit);
-        QFETCH(double, redLowerMax);
-        QFETCH(double, upperMin);
-        QFETCH(QString, enabled);
-        QFETCH(QString, colours);
-        QFETCH(int, selectionFromZk001);
+        const rangecases::RangeRow row = rangecases::fetchRangeRow();
 
         Window w;
         SettingsPages& p = w.pages;
-        p.CB_Messbereich->setCurrentIndex(index == 11 ? 12 : 11);
+        p.CB_Messbereich->setCurrentIndex(row.index == 11 ? 12 : 11);
         QCOMPARE(w.held.settings().cellConstant, 2);
         p.CB_analog_quelle->setCurrentIndex(0);
-        p.CB_Messbereich->setCurrentIndex(index);
+        p.CB_Messbereich->setCurrentIndex(row.index);
 
-        QCOMPARE(p.CB_Messbereich->currentText(), caption);
-        QCOMPARE(w.held.range().fullScale, fullScale);
-        QCOMPARE(w.held.range().decimals, decimals);
-        QCOMPARE(w.held.range().nanoSiemensPerUnit, nanoSiemensPerUnit);
-        QCOMPARE(w.held.range().unit, unit);
-        QCOMPARE(w.held.range().step, upperMin / 2);
+        QCOMPARE(p.CB_Messbereich->currentText(), row.caption);
+        QCOMPARE(w.held.range().fullScale, row.fullScale);
+        QCOMPARE(w.held.range().decimals, row.decimals);
+        QCOMPARE(w.held.range().nanoSiemensPerUnit, row.nanoSiemensPerUnit);
+        QCOMPARE(w.held.range().unit, row.unit);
+        QCOMPARE(w.held.range().step, row.upperMin / 2);
 
-        QCOMPARE(enabledMask(p), enabled);
-        QCOMPARE(colourMask(p), colours);
-        QCOMPARE(w.held.settings().cellConstant, selectionFromZk001);
+        QCOMPARE(enabledMask(p), row.enabled);
+        QCOMPARE(colourMask(p), row.colours);
+        QCOMPARE(w.held.settings().cellConstant, row.selectionFromZk001);
 
         for (QLabel* label : p.unitLabels())
-            QCOMPARE(label->text(), unit);
+            QCOMPARE(label->text(), row.unit);
         QCOMPARE(p.LabelKanal1Scale->text(),
-                 QStringLiteral("0 bis ") + caption + QStringLiteral("  entsprechen 0 bis 100Hz"));
-        QCOMPARE(p.LabelAnalogScale->text(), QStringLiteral("0 bis ") + caption);
+                 QStringLiteral("0 bis ") + row.caption + QStringLiteral("  entsprechen 0 bis 100Hz"));
+        QCOMPARE(p.LabelAnalogScale->text(), QStringLiteral("0 bis ") + row.caption);
         p.CB_analog_quelle->setCurrentIndex(1);
         QCOMPARE(p.LabelAnalogScale->text(), QStringLiteral("0 bis 100°C"));
 
-        const double f = fullScale;
-        verifyLimits(p.FloatSpinEdit_r_min, decimals, 0, redLowerMax);
-        verifyLimits(p.FloatSpinEdit_r_max, decimals, upperMin, f);
-        verifyLimits(p.FloatSpinEdit_g_min, decimals, 0, f);
-        verifyLimits(p.FloatSpinEdit_g_max, decimals, upperMin, f);
-        verifyLimits(p.FloatSpinEdit_relais_min, decimals, 0, f);
-        verifyLimits(p.FloatSpinEdit_relais_max, decimals, upperMin, f);
-        verifyLimits(p.FloatSpinEdit_piezo_min, decimals, 0, f);
-        verifyLimits(p.FloatSpinEdit_piezo_max, decimals, upperMin, f);
+        const double f = row.fullScale;
+        verifyLimits(p.FloatSpinEdit_r_min, row.decimals, 0, row.redLowerMax);
+        verifyLimits(p.FloatSpinEdit_r_max, row.decimals, row.upperMin, f);
+        verifyLimits(p.FloatSpinEdit_g_min, row.decimals, 0, f);
+        verifyLimits(p.FloatSpinEdit_g_max, row.decimals, row.upperMin, f);
+        verifyLimits(p.FloatSpinEdit_relais_min, row.decimals, 0, f);
+        verifyLimits(p.FloatSpinEdit_relais_max, row.decimals, row.upperMin, f);
+        verifyLimits(p.FloatSpinEdit_piezo_min, row.decimals, 0, f);
+        verifyLimits(p.FloatSpinEdit_piezo_max, row.decimals, row.upperMin, f);
     }
 
     void forcedCellConstant_data() { rangecases::addForcedCellConstantRows(); }

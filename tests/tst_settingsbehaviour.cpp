@@ -662,37 +662,29 @@ private slots:
 
     void relayLimitsFollowTheSource()
     {
-        QFETCH(int, range);
-        QFETCH(int, function);
-        QFETCH(int, picked);
-        QFETCH(double, lowerStart);
-        QFETCH(double, upperStart);
-        QFETCH(int, decimals);
-        QFETCH(double, maximum);
-        QFETCH(double, lowerEnd);
-        QFETCH(double, upperEnd);
+        const rangecases::RelayLimitRow row = rangecases::fetchRelayLimitRow();
 
         Window w;
         QVERIFY(w.showActive());
         SettingsPages& p = w.pages;
-        p.CB_Messbereich->setCurrentIndex(range);
-        p.CB_relias_quelle->setCurrentIndex(1 - picked);
+        p.CB_Messbereich->setCurrentIndex(row.range);
+        p.CB_relias_quelle->setCurrentIndex(1 - row.picked);
         w.form.ApplyMeasuringRange();
-        p.CB_relais_funktion->setCurrentIndex(function);
-        if (function == 0) {
-            p.FloatSpinEdit_relais_max->setValue(upperStart);
-            p.FloatSpinEdit_relais_min->setValue(lowerStart);
+        p.CB_relais_funktion->setCurrentIndex(row.function);
+        if (row.function == 0) {
+            p.FloatSpinEdit_relais_max->setValue(row.upperStart);
+            p.FloatSpinEdit_relais_min->setValue(row.lowerStart);
         }
         w.clickTabOf(p.CB_relias_quelle);
-        w.pick(p.CB_relias_quelle, picked);
+        w.pick(p.CB_relias_quelle, row.picked);
 
-        QCOMPARE(p.FloatSpinEdit_relais_min->decimals(), decimals);
-        QCOMPARE(p.FloatSpinEdit_relais_max->decimals(), decimals);
-        QCOMPARE(p.FloatSpinEdit_relais_min->maximum(), maximum);
-        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), maximum);
-        QCOMPARE(p.FloatSpinEdit_relais_min->value(), lowerEnd);
-        QCOMPARE(p.FloatSpinEdit_relais_max->value(), upperEnd);
-        QCOMPARE(w.held.settings().FloatSpinEdit_relais_max, upperEnd);
+        QCOMPARE(p.FloatSpinEdit_relais_min->decimals(), row.decimals);
+        QCOMPARE(p.FloatSpinEdit_relais_max->decimals(), row.decimals);
+        QCOMPARE(p.FloatSpinEdit_relais_min->maximum(), row.maximum);
+        QCOMPARE(p.FloatSpinEdit_relais_max->maximum(), row.maximum);
+        QCOMPARE(p.FloatSpinEdit_relais_min->value(), row.lowerEnd);
+        QCOMPARE(p.FloatSpinEdit_relais_max->value(), row.upperEnd);
+        QCOMPARE(w.held.settings().FloatSpinEdit_relais_max, row.upperEnd);
     }
 
     // The pages and the model, fed the same steps, agree after every step: the settings,

@@ -304,45 +304,36 @@ private slots:
 
     void everyRangeBringsItsLimitsAndCellConstants()
     {
-        QFETCH(int, index);
-        QFETCH(QString, unit);
-        QFETCH(int, fullScale);
-        QFETCH(int, decimals);
-        QFETCH(int, nanoSiemensPerUnit);
-        QFETCH(double, redLowerMax);
-        QFETCH(double, upperMin);
-        QFETCH(QString, enabled);
-        QFETCH(QString, colours);
-        QFETCH(int, selectionFromZk001);
+        const rangecases::RangeRow row = rangecases::fetchRangeRow();
 
         Model model;
-        model.pick(Model::List::Range, index == 11 ? 12 : 11);
+        model.pick(Model::List::Range, row.index == 11 ? 12 : 11);
         QCOMPARE(model.settings().cellConstant, 2);
-        model.pick(Model::List::Range, index);
+        model.pick(Model::List::Range, row.index);
 
-        QCOMPARE(model.range().fullScale, fullScale);
-        QCOMPARE(model.range().decimals, decimals);
-        QCOMPARE(model.range().nanoSiemensPerUnit, nanoSiemensPerUnit);
-        QCOMPARE(model.range().unit, unit);
-        QCOMPARE(model.range().step, upperMin / 2);
-        QCOMPARE(enabledMask(model), enabled);
-        QCOMPARE(colourMask(model), colours);
-        QCOMPARE(model.settings().cellConstant, selectionFromZk001);
+        QCOMPARE(model.range().fullScale, row.fullScale);
+        QCOMPARE(model.range().decimals, row.decimals);
+        QCOMPARE(model.range().nanoSiemensPerUnit, row.nanoSiemensPerUnit);
+        QCOMPARE(model.range().unit, row.unit);
+        QCOMPARE(model.range().step, row.upperMin / 2);
+        QCOMPARE(enabledMask(model), row.enabled);
+        QCOMPARE(colourMask(model), row.colours);
+        QCOMPARE(model.settings().cellConstant, row.selectionFromZk001);
 
-        const double f = fullScale;
-        verifyLimits(model, config::RedMin, decimals, 0, redLowerMax);
-        verifyLimits(model, config::RedMax, decimals, upperMin, f);
-        verifyLimits(model, config::GreenMin, decimals, 0, f);
-        verifyLimits(model, config::GreenMax, decimals, upperMin, f);
-        verifyLimits(model, config::RelayMin, decimals, 0, f);
-        verifyLimits(model, config::RelayMax, decimals, upperMin, f);
-        verifyLimits(model, config::PiezoMin, decimals, 0, f);
-        verifyLimits(model, config::PiezoMax, decimals, upperMin, f);
+        const double f = row.fullScale;
+        verifyLimits(model, config::RedMin, row.decimals, 0, row.redLowerMax);
+        verifyLimits(model, config::RedMax, row.decimals, row.upperMin, f);
+        verifyLimits(model, config::GreenMin, row.decimals, 0, f);
+        verifyLimits(model, config::GreenMax, row.decimals, row.upperMin, f);
+        verifyLimits(model, config::RelayMin, row.decimals, 0, f);
+        verifyLimits(model, config::RelayMax, row.decimals, row.upperMin, f);
+        verifyLimits(model, config::PiezoMin, row.decimals, 0, f);
+        verifyLimits(model, config::PiezoMax, row.decimals, row.upperMin, f);
 
         model.pick(Model::List::RelaySource, 1);
         verifyLimits(model, config::RelayMin, 0, 0, 100);
         verifyLimits(model, config::RelayMax, 0, 5, 100);
-        verifyLimits(model, config::PiezoMax, decimals, upperMin, f);
+        verifyLimits(model, config::PiezoMax, row.decimals, row.upperMin, f);
     }
 
     void aRangeForcesItsCellConstant_data() { rangecases::addForcedCellConstantRows(); }
@@ -429,30 +420,22 @@ private slots:
 
     void theRelayLimitsFollowTheSource()
     {
-        QFETCH(int, range);
-        QFETCH(int, function);
-        QFETCH(int, picked);
-        QFETCH(double, lowerStart);
-        QFETCH(double, upperStart);
-        QFETCH(int, decimals);
-        QFETCH(double, maximum);
-        QFETCH(double, lowerEnd);
-        QFETCH(double, upperEnd);
+        const rangecases::RelayLimitRow row = rangecases::fetchRelayLimitRow();
         Model model;
-        model.pick(Model::List::Range, range);
-        model.pick(Model::List::RelaySource, 1 - picked);
-        model.pick(Model::List::RelayFunction, function);
-        if (function == 0) {
-            model.enterPoint(config::RelayMax, upperStart);
-            model.enterPoint(config::RelayMin, lowerStart);
+        model.pick(Model::List::Range, row.range);
+        model.pick(Model::List::RelaySource, 1 - row.picked);
+        model.pick(Model::List::RelayFunction, row.function);
+        if (row.function == 0) {
+            model.enterPoint(config::RelayMax, row.upperStart);
+            model.enterPoint(config::RelayMin, row.lowerStart);
         }
-        model.pick(Model::List::RelaySource, picked);
+        model.pick(Model::List::RelaySource, row.picked);
         for (const config::SwitchPointEdit edit : {config::RelayMin, config::RelayMax}) {
-            QCOMPARE(model.pointLimits(edit).decimals, decimals);
-            QCOMPARE(model.pointLimits(edit).maximum, maximum);
+            QCOMPARE(model.pointLimits(edit).decimals, row.decimals);
+            QCOMPARE(model.pointLimits(edit).maximum, row.maximum);
         }
-        QCOMPARE(model.settings().FloatSpinEdit_relais_min, lowerEnd);
-        QCOMPARE(model.settings().FloatSpinEdit_relais_max, upperEnd);
+        QCOMPARE(model.settings().FloatSpinEdit_relais_min, row.lowerEnd);
+        QCOMPARE(model.settings().FloatSpinEdit_relais_max, row.upperEnd);
     }
 
     // Code may leave the range list without an item: the range and the limits stay, every

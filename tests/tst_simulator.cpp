@@ -162,6 +162,22 @@ private slots:
             QVERIFY(qAbs(resistanceTenths * uncompensatedRaw / 1e10 - 1.0) < 0.01);
     }
 
+    // A benchmark that asks at once moves the clock on to get the readings of polling: a
+    // minute on, a quarter of its four-minute swing, the temperature has risen 1.5 °C.
+    void theClockMovedOnGivesLaterReadings()
+    {
+        Link link;
+        const auto temperature = [&link] {
+            return littleEndian(link.exchange(protocol::measurementRequest()), 14, 2) / 10.0;
+        };
+        // A slow machine may take a second or two to the first answer: a tenth of a degree.
+        const double first = temperature();
+        QVERIFY2(qAbs(first - 25.0) <= 0.1, qPrintable(QString::number(first)));
+        link.transmitter.advanceClock(60);
+        const double later = temperature();
+        QVERIFY2(qAbs(later - 26.5) <= 0.1, qPrintable(QString::number(later)));
+    }
+
     void linearCompensationMovesTheUncompensatedValue()
     {
         sim::TransmitterModel model;

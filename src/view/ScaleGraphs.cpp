@@ -35,6 +35,11 @@ const QPaintDevice& measuringDevice()
     return device;
 }
 
+int measuredWidth(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font, &measuringDevice()).horizontalAdvance(text);
+}
+
 // Pixel-exact in logical pixels at any pixel ratio: a line leaves out its end point.
 void paintLine(QPainter& p, const DrawOp& op)
 {
@@ -342,7 +347,7 @@ int ScaleGraphs::TextWidths::of(const QFont& textFont, const QString& text)
     const auto found = widths.constFind(text);
     if (found != widths.cend())
         return *found;
-    const int width = QFontMetrics(font, &measuringDevice()).horizontalAdvance(text);
+    const int width = measuredWidth(font, text);
     widths.insert(text, width);
     return width;
 }
@@ -372,7 +377,7 @@ void ScaleGraphs::DrawLiveMarkers(const LiveMarker& live)
     GraphInputs later = in;
     // Measured afresh, as the store of widths would: the drawing may outlive this call.
     later.textWidth = [font = Panel_LF->font()](const QString& text) {
-        return QFontMetrics(font, &measuringDevice()).horizontalAdvance(text);
+        return measuredWidth(font, text);
     };
     Panel_Temperatur->draw(scales.temperature, [later, live, scales] {
         return markerOverlay(later, live, scales).temperature;

@@ -21,7 +21,6 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
-
 namespace config {
 
 class FloatSpinEdit : public QDoubleSpinBox {
