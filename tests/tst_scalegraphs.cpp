@@ -553,10 +553,61 @@ private slots:
                 QImage painted = canvas();
                 view::renderPicture(painted, needle, font);
                 QImage copied = canvas();
-                view::renderPicture(copied, needle, font, nullptr, &sprites);
+                view::renderPicture(copied, needle, font, nullptr, {&sprites});
                 QVERIFY2(copied == painted, qPrintable(QStringLiteral("x %1, fill %2").arg(x).arg(hex(fill))));
             }
         }
+    }
+
+    void textsShapedOnceMeasureAndPaintAsShapedAnew_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("pointSize");
+        for (const qreal ratio : {1.0, 2.0, 1.5})
+            for (const int pointSize : {8, 11})
+                QTest::newRow(qPrintable(QStringLiteral("ratio %1, %2 pt").arg(ratio).arg(pointSize)))
+                    << ratio << pointSize;
+    }
+
+    // The graphs shape each text once and paint its glyphs after: the cell as wide and
+    // every pixel as when the text is measured and drawn afresh, for value texts, labels,
+    // kerned and ligated letters, blanks at either end, and a text painted a second time.
+    void textsShapedOnceMeasureAndPaintAsShapedAnew()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, pointSize);
+        QFont font = QApplication::font();
+        font.setPointSize(pointSize);
+        const QStringList texts{QStringLiteral("1234,5 \u00B5S/cm"), QStringLiteral("-12,3 \u00B0C"),
+                                QStringLiteral("AVA Wa To"), QStringLiteral("fi fl ffi"),
+                                QStringLiteral("  Grenzwert"), QStringLiteral("Alarm  "),
+                                QStringLiteral("\u20AC 0,001 mS"), QString()};
+        view::Picture picture{view::DrawOp{}};  // a white canvas
+        int y = 0;
+        for (const QString& text : texts) {
+            view::DrawOp op;
+            op.kind = view::DrawOp::Text;
+            op.points = {QPoint(3, y)};
+            op.fill = colours::Yellow;
+            op.textColour = colours::Blue;
+            op.text = text;
+            picture << op;
+            y += QFontMetrics(font).height() + 2;
+        }
+        picture += picture.mid(1);  // each once more, from the store
+        const auto rendered = [&](view::ShapedTexts* shaped) {
+            QImage image(QSize(160, y) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            view::renderPicture(image, picture, font, nullptr, {nullptr, shaped});
+            return image;
+        };
+        const QImage measuredOn = rendered(nullptr);
+        view::ShapedTexts shaped;
+        for (const QString& text : texts)
+            QCOMPARE(shaped.width(font, text), QFontMetrics(font, &measuredOn).horizontalAdvance(text));
+        QVERIFY(rendered(&shaped) == rendered(nullptr));
+        view::ShapedTexts fresh;
+        QVERIFY(rendered(&fresh) == rendered(nullptr));
     }
 
     void aPaintAfterAMeasurementRemovesTheNeedles()

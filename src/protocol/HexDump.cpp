@@ -5,6 +5,7 @@ namespace protocol {
 namespace {
 
 constexpr qsizetype kBytesPerLine = 8;
+constexpr char kDigits[] = "0123456789ABCDEF";
 
 // The euro sign: the character of byte 0x80 in Windows code page 1252, the 8-bit text of
 // the device dump on Windows.
@@ -27,7 +28,6 @@ QByteArray hexBytes(QByteArrayView bytes)
 {
     // By hand, not QByteArray::toHex(' ').toUpper(): the trace formats every report on the
     // reader, and this is one pass into one buffer.
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     QByteArray text(3 * bytes.size(), ' ');
     char* out = text.data();
     for (const char byte : bytes) {
@@ -41,16 +41,23 @@ QByteArray hexBytes(QByteArrayView bytes)
 
 void LogHexDump(QByteArrayView bytes, QStringList& lines)
 {
+    // Every answer is dumped into the log, so each line is filled in one pass into one
+    // string. A short last line keeps its text column where the full lines have it.
+    constexpr qsizetype kTextColumn = 3 * kBytesPerLine + 3;
     for (qsizetype start = 0; start < bytes.size(); start += kBytesPerLine) {
         const QByteArrayView line = bytes.sliced(start, qMin(kBytesPerLine, bytes.size() - start));
-        // A short last line keeps its text column where the full lines have it.
-        QString hex = QString::fromLatin1(hexBytes(line));
-        hex += QString(3 * (kBytesPerLine - line.size()), QLatin1Char(' '));
-        QString text;
-        for (const char byte : line)
-            text += printable(static_cast<unsigned char>(byte));
-        text += QString(kBytesPerLine - line.size(), QLatin1Char(' '));
-        lines << hex + QLatin1String(" : ") + text;
+        QString text(kTextColumn + kBytesPerLine, QLatin1Char(' '));
+        QChar* hex = text.data();
+        QChar* shown = hex + kTextColumn;
+        hex[kTextColumn - 2] = QLatin1Char(':');
+        for (const char byte : line) {
+            const auto value = static_cast<unsigned char>(byte);
+            hex[1] = QLatin1Char(kDigits[value >> 4]);
+            hex[2] = QLatin1Char(kDigits[value & 0x0F]);
+            hex += 3;
+            *shown++ = printable(value);
+        }
+        lines << text;
     }
 }
 

@@ -35,11 +35,6 @@ const QPaintDevice& measuringDevice()
     return device;
 }
 
-int measuredWidth(const QFont& font, const QString& text)
-{
-    return QFontMetrics(font, &measuringDevice()).horizontalAdvance(text);
-}
-
 // Pixel-exact in logical pixels at any pixel ratio: a line leaves out its end point.
 void paintLine(QPainter& p, const DrawOp& op)
 {
@@ -80,17 +75,22 @@ void paintPolygon(QPainter& p, const DrawOp& op)
 // Opaque text: the cell behind it takes the fill colour, as wide as the layout measured
 // the text (measured here for a picture made without one). The text stands on the baseline
 // of its single line, the cell's top plus the ascent, as a top-aligned line would; drawn at
-// that point it is shaped once, without the layout a text in a rectangle goes through.
-// Returns the cell.
-QRect paintText(QPainter& p, const DrawOp& op)
+// that point it is shaped once, without the layout a text in a rectangle goes through, and
+// not at all when `texts` shaped it before. Returns the cell.
+QRect paintText(QPainter& p, const DrawOp& op, ShapedTexts* texts)
 {
     const QFontMetrics metrics = p.fontMetrics();
-    const int width = op.textWidth > 0 || op.text.isEmpty() ? op.textWidth
-                                                            : metrics.horizontalAdvance(op.text);
+    int width = op.textWidth;
+    if (width <= 0 && !op.text.isEmpty())
+        width = texts ? texts->width(p.font(), op.text) : metrics.horizontalAdvance(op.text);
     const QRect cell(op.points.value(0), QSize(width, metrics.height()));
     p.fillRect(cell, colourOf(op.fill));
     p.setPen(colourOf(op.textColour));
-    p.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), op.text);
+    const QPoint baseline(cell.left(), cell.top() + metrics.ascent());
+    if (texts)
+        texts->paint(p, baseline, op.text);
+    else
+        p.drawText(baseline, op.text);
     return cell;
 }
 
@@ -128,8 +128,46 @@ void ShapeSprites::paint(QPainter& p, const DrawOp& op, qreal ratio)
     p.drawImage(bounds.topLeft(), sprite->image);
 }
 
+int ShapedTexts::width(const QFont& font, const QString& text)
+{
+    return shaped(font, text).width;
+}
+
+void ShapedTexts::paint(QPainter& p, const QPoint& baseline, const QString& text)
+{
+    const Shaped& shapedText = shaped(p.font(), text);
+    shapedText.layout.draw(&p, QPointF(baseline) - QPointF(0, shapedText.ascent));
+}
+
+const ShapedTexts::Shaped& ShapedTexts::shaped(const QFont& font, const QString& text)
+{
+    if (font != font_ || texts_.size() >= kKept) {
+        font_ = font;
+        texts_.clear();
+    }
+    const auto found = texts_.constFind(text);
+    if (found != texts_.cend())
+        return **found;
+    // One line that never wraps, laid out on a device like the canvases, as a text drawn
+    // at a point is.
+    auto made = std::make_shared<Shaped>();
+    QTextLayout& layout = made->layout;
+    layout.setText(text);
+    layout.setFont(QFont(font, &measuringDevice()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);  // the shaped glyphs stay for every paint
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    made->width = qRound(line.horizontalAdvance());
+    made->ascent = line.ascent();
+    return **texts_.insert(text, std::move(made));
+}
+
 void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
-                   QList<QRect>* touched, ShapeSprites* sprites)
+                   QList<QRect>* touched, RenderCaches caches)
 {
     if (canvas.isNull())
         return;
@@ -151,13 +189,13 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
             paintRect(p, op);
             break;
         case DrawOp::Polygon:
-            if (sprites)
-                sprites->paint(p, op, canvas.devicePixelRatio());
+            if (caches.sprites)
+                caches.sprites->paint(p, op, canvas.devicePixelRatio());
             else
                 paintPolygon(p, op);
             break;
         case DrawOp::Text:
-            area = paintText(p, op);
+            area = paintText(p, op, caches.texts);
             break;
         }
         // What the operation may have touched, a pixel of antialiasing included.
@@ -247,7 +285,7 @@ void ScalePanel::renderPending()
     if (!scalesRenderedAs(pendingScales_)) {
         scalesImage_ = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
         scalesImage_.setDevicePixelRatio(ratio);
-        renderPicture(scalesImage_, pendingScales_, font());
+        renderPicture(scalesImage_, pendingScales_, font(), nullptr, {nullptr, texts_.get()});
         scalesPicture_ = pendingScales_;
         scalesFont_ = font();
         ++scaleRenderings_;
@@ -265,7 +303,7 @@ void ScalePanel::renderPending()
     }
     if (pendingOverlay_.isEmpty() || canvas_.isNull())
         return;
-    renderPicture(canvas_, pendingOverlay_, font(), &overlaid_, &sprites_);
+    renderPicture(canvas_, pendingOverlay_, font(), &overlaid_, {&sprites_, texts_.get()});
 }
 
 void ScalePanel::hideEvent(QHideEvent* event)
@@ -306,6 +344,9 @@ ScaleGraphs::ScaleGraphs(QTabWidget* pageControl2, QWidget* referenceHome,
     pageControl2->addTab(Panel_Temperatur, QStringLiteral("Temperatur"));
     Panel1 = new ScalePanel("Panel1", referenceHome);
     Panel1->hide();
+    // What the layout measures, the panels paint.
+    for (ScalePanel* panel : {Panel_LF, Panel_Temperatur, Panel1})
+        panel->shareTexts(texts_);
 }
 
 // Both panels fill identical pages, but only the page in front follows the window's
@@ -332,24 +373,9 @@ GraphInputs ScaleGraphs::inputs() const
     in.panelBackground = rgbOf(Panel_LF->palette().color(QPalette::Window));
     // Both panels write in Panel_LF's font.
     const QFont font = Panel_LF->font();
-    in.textWidth = [this, font](const QString& text) { return widths_.of(font, text); };
+    in.textWidth = [texts = texts_, font](const QString& text) { return texts->width(font, text); };
     in.textHeight = QFontMetrics(font, &measuringDevice()).height();
     return in;
-}
-
-int ScaleGraphs::TextWidths::of(const QFont& textFont, const QString& text)
-{
-    constexpr qsizetype kKept = 256;
-    if (textFont != font || widths.size() > kKept) {
-        font = textFont;
-        widths.clear();
-    }
-    const auto found = widths.constFind(text);
-    if (found != widths.cend())
-        return *found;
-    const int width = measuredWidth(font, text);
-    widths.insert(text, width);
-    return width;
 }
 
 void ScaleGraphs::DrawScales()
@@ -374,13 +400,9 @@ void ScaleGraphs::DrawLiveMarkers(const LiveMarker& live)
         Panel_Temperatur->draw(scales.temperature, overlay.temperature);
         return;
     }
-    GraphInputs later = in;
-    // Measured afresh, as the store of widths would: the drawing may outlive this call.
-    later.textWidth = [font = Panel_LF->font()](const QString& text) {
-        return measuredWidth(font, text);
-    };
-    Panel_Temperatur->draw(scales.temperature, [later, live, scales] {
-        return markerOverlay(later, live, scales).temperature;
+    // The inputs hold the texts they measure with, so the drawing may outlive this call.
+    Panel_Temperatur->draw(scales.temperature, [in, live, scales] {
+        return markerOverlay(in, live, scales).temperature;
     });
 }
 

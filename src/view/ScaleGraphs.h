@@ -19,9 +19,11 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFont;
 class QPainter;
@@ -55,6 +57,37 @@ private:
     QList<Sprite> sprites_;
 };
 
+// Texts written again and again (the band labels on every drawing, a value text measured
+// for the layout and then painted): each is laid out once in its font and kept, so
+// measuring or painting it again shapes nothing. It is painted from its layout as a text
+// drawn at a point is, the same glyphs at the same places.
+class ShapedTexts {
+public:
+    // The advance of `text` in `font`, in whole logical pixels.
+    int width(const QFont& font, const QString& text);
+    // Paints `text` in the painter's font and pen, its baseline starting at `baseline`.
+    void paint(QPainter& p, const QPoint& baseline, const QString& text);
+
+private:
+    struct Shaped {
+        int width = 0;
+        qreal ascent = 0;  // of the layout's line: where its baseline lies below its top
+        QTextLayout layout;
+    };
+    const Shaped& shaped(const QFont& font, const QString& text);
+
+    // The value texts change with each answer, so the store is kept small.
+    static constexpr qsizetype kKept = 128;
+    QFont font_;
+    QHash<QString, std::shared_ptr<const Shaped>> texts_;
+};
+
+// What a panel keeps between renderings so an answer repeats no work.
+struct RenderCaches {
+    ShapeSprites* sprites = nullptr;  // the polygons
+    ShapedTexts* texts = nullptr;     // the texts
+};
+
 class ScalePanel : public QWidget {
     Q_OBJECT
 public:
@@ -72,6 +105,8 @@ public:
     void draw(const Picture& scales, std::function<Picture()> overlay);
     // How often the scales were rendered (not taken from the rendering before).
     int scaleRenderings() const { return scaleRenderings_; }
+    // The texts this panel paints, shared with the graphs that measure them.
+    void shareTexts(std::shared_ptr<ShapedTexts> texts) { texts_ = std::move(texts); }
     // The colours of a fresh canvas: black lines, the default text colour, white fill.
     CanvasColours canvasDefaults() const;
     // Never lower than eleven lines of its font: each band row holds its label, however
@@ -96,6 +131,7 @@ private:
     QImage canvas_;
     QList<QRect> overlaid_;  // where the overlay on the canvas lies
     ShapeSprites sprites_;   // the needles
+    std::shared_ptr<ShapedTexts> texts_ = std::make_shared<ShapedTexts>();
     // The scales alone as last rendered, and what they were rendered from.
     QImage scalesImage_;
     Picture scalesPicture_;
@@ -111,10 +147,10 @@ private:
 };
 
 // Paints `picture` onto `canvas`, whose logical size is the panel's, in `font`; with
-// `touched`, adds the logical area each operation may have touched; with `sprites`, takes
-// the polygons from them.
+// `touched`, adds the logical area each operation may have touched; with `caches`, takes
+// the polygons and texts from them.
 void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
-                   QList<QRect>* touched = nullptr, ShapeSprites* sprites = nullptr);
+                   QList<QRect>* touched = nullptr, RenderCaches caches = {});
 
 class ScaleGraphs {
 public:
@@ -138,15 +174,8 @@ public:
 private:
     void alignPanels();
 
-    // Widths of the panels' texts in their font: the same few texts are measured on every
-    // drawing. The value texts change with each answer, so the store is kept small.
-    struct TextWidths {
-        int of(const QFont& font, const QString& text);
-        QFont font;
-        QHash<QString, int> widths;
-    };
-
-    mutable TextWidths widths_;
+    // The panels' texts: the same few are measured on every drawing, and painted after.
+    std::shared_ptr<ShapedTexts> texts_ = std::make_shared<ShapedTexts>();
     QTabWidget* pageControl2_;
     const config::SettingsSource& settings_;
 };
