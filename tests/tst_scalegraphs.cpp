@@ -464,6 +464,16 @@ private slots:
         QVERIFY(!needleAt(w.lfCanvas(), x1, colours::Yellow));
         QVERIFY(needleAt(w.temperatureCanvas(), g.xT(60), colours::Yellow));
         QVERIFY(!needleAt(w.temperatureCanvas(), t1, colours::Yellow));
+        // The paint copies only the stretch between the old needle and the new one; the
+        // screen shows the whole canvas, the first needle gone.
+        QCoreApplication::processEvents();
+        const QImage moved = w.form().screen()->grabWindow(w.form().winId()).toImage();
+        if (moved.size() == w.form().size() * w.form().devicePixelRatioF()) {
+            const qreal ratio = w.form().devicePixelRatioF();
+            const QRect panel(w.lf()->mapTo(&w.form(), QPoint(0, 0)) * ratio, w.lf()->size() * ratio);
+            QCOMPARE(moved.copy(panel).convertToFormat(QImage::Format_RGB32),
+                     w.lfCanvas().convertToFormat(QImage::Format_RGB32));
+        }
 
         // Nothing of the first needles and texts is left: each canvas is, pixel for pixel,
         // the scales and the second answer rendered afresh.

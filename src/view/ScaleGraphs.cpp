@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <utility>
 
 namespace view {
@@ -72,18 +74,41 @@ void paintPolygon(QPainter& p, const DrawOp& op)
     p.drawPolygon(QPolygon(op.points));
 }
 
+// A text's width as the layout measured it, or measured here for a picture made without one.
+int textWidthOf(const DrawOp& op, const QFontMetrics& metrics, const QFont& font, ShapedTexts* texts)
+{
+    if (op.textWidth > 0 || op.text.isEmpty())
+        return op.textWidth;
+    return texts ? texts->width(font, op.text) : metrics.horizontalAdvance(op.text);
+}
+
+// The logical area `op` may touch on a canvas covering `whole`, a pixel of antialiasing
+// included.
+QRect touchedArea(const DrawOp& op, const QFontMetrics& metrics, const QFont& font,
+                  ShapedTexts* texts, const QRect& whole)
+{
+    QRect area;
+    switch (op.kind) {
+    case DrawOp::Clear:
+        return whole;
+    case DrawOp::Text:
+        area = QRect(op.points.value(0), QSize(textWidthOf(op, metrics, font, texts), metrics.height()));
+        break;
+    default:
+        area = QPolygon(op.points).boundingRect();
+    }
+    return area.adjusted(-1, -1, 1, 1) & whole;
+}
+
 // Opaque text: the cell behind it takes the fill colour, as wide as the layout measured
-// the text (measured here for a picture made without one). The text stands on the baseline
-// of its single line, the cell's top plus the ascent, as a top-aligned line would; drawn at
-// that point it is shaped once, without the layout a text in a rectangle goes through, and
-// not at all when `texts` shaped it before. Returns the cell.
-QRect paintText(QPainter& p, const DrawOp& op, ShapedTexts* texts)
+// the text. The text stands on the baseline of its single line, the cell's top plus the
+// ascent, as a top-aligned line would; drawn at that point it is shaped once, without the
+// layout a text in a rectangle goes through, and not at all when `texts` shaped it before.
+void paintText(QPainter& p, const DrawOp& op, ShapedTexts* texts)
 {
     const QFontMetrics metrics = p.fontMetrics();
-    int width = op.textWidth;
-    if (width <= 0 && !op.text.isEmpty())
-        width = texts ? texts->width(p.font(), op.text) : metrics.horizontalAdvance(op.text);
-    const QRect cell(op.points.value(0), QSize(width, metrics.height()));
+    const QRect cell(op.points.value(0),
+                     QSize(textWidthOf(op, metrics, p.font(), texts), metrics.height()));
     p.fillRect(cell, colourOf(op.fill));
     p.setPen(colourOf(op.textColour));
     const QPoint baseline(cell.left(), cell.top() + metrics.ascent());
@@ -91,7 +116,6 @@ QRect paintText(QPainter& p, const DrawOp& op, ShapedTexts* texts)
         texts->paint(p, baseline, op.text);
     else
         p.drawText(baseline, op.text);
-    return cell;
 }
 
 }  // namespace
@@ -175,12 +199,11 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(font);
     const QRect whole(QPoint(0, 0), canvas.deviceIndependentSize().toSize());
+    const QFontMetrics metrics = p.fontMetrics();
     for (const DrawOp& op : picture) {
-        QRect area;
         switch (op.kind) {
         case DrawOp::Clear:
             p.fillRect(whole, colourOf(op.fill));
-            area = whole;
             break;
         case DrawOp::Line:
             paintLine(p, op);
@@ -195,15 +218,11 @@ void renderPicture(QImage& canvas, const Picture& picture, const QFont& font,
                 paintPolygon(p, op);
             break;
         case DrawOp::Text:
-            area = paintText(p, op, caches.texts);
+            paintText(p, op, caches.texts);
             break;
         }
-        // What the operation may have touched, a pixel of antialiasing included.
-        if (touched) {
-            if (area.isNull())
-                area = QPolygon(op.points).boundingRect();
-            *touched << (area.adjusted(-1, -1, 1, 1) & whole);
-        }
+        if (touched)
+            *touched << touchedArea(op, metrics, p.font(), caches.texts, whole);
     }
 }
 
@@ -268,9 +287,22 @@ void ScalePanel::draw(const Picture& scales, const Picture& overlay)
     if (painting_ || !isVisible())
         return;
     presentPending_ = true;
-    // The whole panel: painting only the needles' cells measured slower here, the clipping
-    // to several cells costing more than one blit of the canvas.
-    update();
+    // Needles moved over the scales shown: the paint copies only the stretch from the
+    // old needles to the new ones, one rectangle, to the screen.
+    if (!overlay.isEmpty() && canvasFits() && scalesRenderedAs(scales))
+        update(std::accumulate(overlaid_.cbegin(), overlaid_.cend(), overlayBounds(overlay),
+                               std::bit_or<QRect>()));
+    else
+        update();
+}
+
+QRect ScalePanel::overlayBounds(const Picture& overlay) const
+{
+    const QFontMetrics metrics(font(), &measuringDevice());
+    QRect bounds;
+    for (const DrawOp& op : overlay)
+        bounds |= touchedArea(op, metrics, font(), texts_.get(), rect());
+    return bounds;
 }
 
 void ScalePanel::renderPending()

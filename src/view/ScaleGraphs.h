@@ -126,6 +126,8 @@ private:
     bool canvasFits() const;
     // The scales image holds `scales` at the panel's size, pixel ratio and font.
     bool scalesRenderedAs(const Picture& scales) const;
+    // The logical area `overlay` covers on this panel.
+    QRect overlayBounds(const Picture& overlay) const;
     void renderPending();
 
     QImage canvas_;
