@@ -165,6 +165,37 @@ private slots:
         QVERIFY(!inked(QRect(0, newest.bottom() + 1, image.width(), image.height())));
     }
 
+    void aNewFontSetsTheLinesAndTheNewestStaysInSight_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("while shown") << false;
+        QTest::newRow("while hidden, shown after") << true;
+    }
+
+    // The lines take the height of a font set later, shown at once or when the view comes
+    // back, and the newest line stays the last in sight.
+    void aNewFontSetsTheLinesAndTheNewestStaysInSight()
+    {
+        QFETCH(bool, hidden);
+        ShownView shown(1000, 3000);
+        QVERIFY(shown.exposed());
+        LogView* view = shown.view;
+        const int before = view->lineRect(0).height();
+        if (hidden)
+            shown.window.hide();
+        QFont larger = view->font();
+        larger.setPointSize(larger.pointSize() * 2);
+        view->setFont(larger);
+        if (hidden) {
+            shown.window.show();
+            QVERIFY(shown.exposed());
+        }
+        QCOMPARE(view->lineRect(0).height(), QFontMetrics(larger).lineSpacing());
+        QVERIFY(view->lineRect(0).height() > before);
+        QCOMPARE(view->firstVisibleLine(), view->lineCount() - shown.rows());
+        QVERIFY(view->lineRect(view->lineCount() - 1).bottom() <= view->viewport()->rect().bottom());
+    }
+
     // An operator who scrolled back keeps reading the same line while new lines push
     // old ones out; Ctrl+End goes back to following the newest.
     void scrolledBackViewKeepsItsPlace()

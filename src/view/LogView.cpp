@@ -23,7 +23,6 @@ LogView::LogView(QWidget* parent, int maximumLines) : QAbstractScrollArea(parent
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
-    updateMetrics();
 
     catchUpTimer_.setSingleShot(true);
     catchUpTimer_.setInterval(kCatchUpMs);
@@ -86,26 +85,32 @@ void LogView::syncScrollBars()
     vertical->setValue(followNewest_ ? vertical->maximum() : static_cast<int>(keptFirst));
 
     QScrollBar* horizontal = horizontalScrollBar();
-    const int width = lines_.longestLine() * charWidth_ + 2 * kMargin;
+    const int charWidth = metrics().charWidth;
+    const int width = lines_.longestLine() * charWidth + 2 * kMargin;
     horizontal->setRange(0, std::max(0, width - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(charWidth_ * 2);
+    horizontal->setSingleStep(charWidth * 2);
     adjusting_ = false;
 }
 
 // --- geometry -----------------------------------------------------------------------
 
-void LogView::updateMetrics()
+const LogView::Metrics& LogView::metrics() const
 {
-    const QFontMetrics metrics(font());
-    lineHeight_ = std::max(1, metrics.lineSpacing());
-    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
-    ascent_ = metrics.ascent();
+    // Measured when first needed: finding the fixed font takes the font database a while,
+    // and a view behind a page or in a closed window need not pay for it at start.
+    if (!metrics_) {
+        const QFontMetrics measured(font());
+        metrics_ = Metrics{std::max(1, measured.lineSpacing()),
+                           std::max(1, measured.horizontalAdvance(QLatin1Char('0'))),
+                           measured.ascent()};
+    }
+    return *metrics_;
 }
 
 int LogView::rowsInSight() const
 {
-    return std::max(1, (viewport()->height() - kMargin) / lineHeight_);
+    return std::max(1, (viewport()->height() - kMargin) / metrics().lineHeight);
 }
 
 int LogView::firstVisibleLine() const
@@ -115,19 +120,20 @@ int LogView::firstVisibleLine() const
 
 QRect LogView::lineRect(int line) const
 {
-    return QRect(kMargin - horizontalScrollBar()->value(),
-                 kMargin / 2 + (line - firstVisibleLine()) * lineHeight_,
-                 viewport()->width() - kMargin + horizontalScrollBar()->value(), lineHeight_);
+    const int height = metrics().lineHeight;
+    return QRect(kMargin - horizontalScrollBar()->value(), kMargin / 2 + (line - firstVisibleLine()) * height,
+                 viewport()->width() - kMargin + horizontalScrollBar()->value(), height);
 }
 
 LogView::Place LogView::placeAt(const QPoint& point) const
 {
     if (lines_.size() == 0)
         return {};
-    const int row = (point.y() - kMargin / 2) / lineHeight_ - (point.y() < kMargin / 2 ? 1 : 0);
+    const int row = (point.y() - kMargin / 2) / metrics().lineHeight - (point.y() < kMargin / 2 ? 1 : 0);
     const int line = std::clamp(firstVisibleLine() + row, 0, lines_.size() - 1);
     const int x = point.x() + horizontalScrollBar()->value() - kMargin;
-    const int column = std::clamp((x + charWidth_ / 2) / charWidth_, 0,
+    const int charWidth = metrics().charWidth;
+    const int column = std::clamp((x + charWidth / 2) / charWidth, 0,
                                   static_cast<int>(lines_.at(line).size()));
     return {lines_.dropped() + line, column};
 }
@@ -146,7 +152,7 @@ void LogView::paintEvent(QPaintEvent*)
     for (int line = first; line <= last; ++line) {
         const QRect rect = lineRect(line);
         const QString text = lines_.at(line);
-        painter.drawText(rect.x(), rect.y() + ascent_, text);
+        painter.drawText(rect.x(), rect.y() + metrics().ascent, text);
         if (anchor_)
             paintSelection(painter, lines_.dropped() + line, text, rect.y(), rect.x());
     }
@@ -161,12 +167,13 @@ void LogView::paintSelection(QPainter& painter, qint64 line, const QString& text
     const int begin = line == from.line ? from.column : 0;
     // The end of a line inside the selection is marked one character wide.
     const int end = line == to.line ? to.column : static_cast<int>(text.size()) + 1;
-    const QRect rect(x + begin * charWidth_, y, (end - begin) * charWidth_, lineHeight_);
+    const Metrics& m = metrics();
+    const QRect rect(x + begin * m.charWidth, y, (end - begin) * m.charWidth, m.lineHeight);
     painter.save();
     painter.fillRect(rect, palette().brush(QPalette::Highlight));
     painter.setClipRect(rect);
     painter.setPen(palette().color(QPalette::HighlightedText));
-    painter.drawText(x, y + ascent_, text);
+    painter.drawText(x, y + m.ascent, text);
     painter.restore();
 }
 
@@ -186,8 +193,10 @@ void LogView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        updateMetrics();
-        syncScrollBars();
+        metrics_.reset();
+        // A hidden view catches up when it is shown.
+        if (isVisible())
+            syncScrollBars();
     }
 }
 

@@ -71,7 +71,12 @@ private:
 
     void catchUp();
     void syncScrollBars();
-    void updateMetrics();
+    struct Metrics {
+        int lineHeight = 1;
+        int charWidth = 1;
+        int ascent = 0;
+    };
+    const Metrics& metrics() const;
     int rowsInSight() const;
     Place placeAt(const QPoint& point) const;
     void paintSelection(QPainter& painter, qint64 line, const QString& text, int y, int x);
@@ -82,9 +87,7 @@ private:
     bool behind_ = false;
     bool followNewest_ = true;
     bool adjusting_ = false;
-    int lineHeight_ = 1;
-    int charWidth_ = 1;
-    int ascent_ = 0;
+    mutable std::optional<Metrics> metrics_;  // of the font, when first needed
     std::optional<Place> anchor_;
     Place cursor_;
 };
