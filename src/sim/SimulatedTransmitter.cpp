@@ -78,11 +78,9 @@ struct SimulatedTransmitter::State {
     const Clock::time_point started = Clock::now();
     double clockAdvance = 0;  // seconds, on top of those since the start
 
-    void queue(const QByteArray& bytes, Clock::time_point readyAt)
-    {
-        reads.push_back({bytes, readyAt});
-        changed.notify_all();
-    }
+    // With the mutex held; the caller tells the reader once it has let go of it, so the
+    // reader does not wake into a lock still taken.
+    void queue(const QByteArray& bytes, Clock::time_point readyAt) { reads.push_back({bytes, readyAt}); }
 };
 
 namespace {
@@ -120,7 +118,7 @@ public:
 
     int write(const unsigned char* data, size_t length) override
     {
-        std::lock_guard lock(state_->mutex);
+        std::unique_lock lock(state_->mutex);
         if (gone())
             return -1;
         const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
@@ -142,6 +140,8 @@ public:
             if (delivered)
                 state_->queue(*delivered, now + state_->answerDelay);
         }
+        lock.unlock();
+        state_->changed.notify_all();
         return static_cast<int>(length);
     }
 
@@ -209,10 +209,13 @@ void SimulatedTransmitter::clearWrittenReports()
 
 void SimulatedTransmitter::queueInputReport(const QByteArray& report)
 {
-    std::lock_guard lock(state_->mutex);
     QByteArray padded = report.left(kReportLength);
     padded.append(kReportLength - padded.size(), '\0');
-    state_->queue(padded, Clock::now());
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->queue(padded, Clock::now());
+    }
+    state_->changed.notify_all();
 }
 
 void SimulatedTransmitter::injectFault(const Fault& fault)
