@@ -112,6 +112,32 @@ private slots:
         QCOMPARE(log.at(-1), QString());
     }
 
+    void linesReadBackAsStored_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ASCII") << QStringLiteral("-> M 00 3A 00 00 : .:..");
+        QTest::newRow("umlauts and units") << QStringLiteral("L\u00E4nge 12,5 \u00B5S/cm");
+        QTest::newRow("beyond the BMP") << QStringLiteral("a \U0001F600 b");
+        QTest::newRow("lone high surrogate") << QString::fromUtf16(u"a\xD800" u"bc", 4);
+        QTest::newRow("lone low surrogate at the end") << QString::fromUtf16(u"abc\xDC00", 4);
+    }
+
+    // A line reads back as its UTF-8 holds it, and counts as long as that reads, when
+    // stored and when dropped again.
+    void linesReadBackAsStored()
+    {
+        QFETCH(QString, line);
+        const QString stored = QString::fromUtf8(line.toUtf8());
+        LogLines log(2);
+        log.append(line);
+        QCOMPARE(log.at(0), stored);
+        QCOMPARE(log.longestLine(), int(stored.size()));
+        log.append(QStringLiteral("ab"));
+        log.append(QStringLiteral("c"));
+        QCOMPARE(linesOf(log), (QStringList{"ab", "c"}));
+        QCOMPARE(log.longestLine(), 2);
+    }
+
     // The width of the view follows the longest line still held.
     void longestLineFollowsTheLinesHeld()
     {

@@ -6,7 +6,9 @@ namespace {
 
 bool isLineBreak(QChar c)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
+    // Most characters are above the carriage return: one comparison decides for them.
+    const char16_t u = c.unicode();
+    return u <= u'\r' ? u == u'\n' || u == u'\r' : u == QChar::ParagraphSeparator;
 }
 
 // UTF-16 code units of UTF-8 bytes: one per character, two for one beyond the BMP.
@@ -21,22 +23,43 @@ int utf16Length(const QByteArray& bytes)
     return units;
 }
 
+// Appends `line` to `out` as UTF-8 and returns how many UTF-16 code units the stored text
+// reads back as (a lone surrogate is stored as U+FFFD). A line of ASCII, as the log's
+// lines mostly are, is copied byte for byte.
+int appendUtf8(QByteArray& out, QStringView line)
+{
+    const qsizetype at = out.size();
+    out.resize(at + line.size());
+    char* next = out.data() + at;
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x80) {
+            out.truncate(at);
+            const QByteArray bytes = line.toUtf8();
+            out.append(bytes);
+            return utf16Length(bytes);
+        }
+        *next++ = static_cast<char>(c.unicode());
+    }
+    return static_cast<int>(line.size());
+}
+
 }  // namespace
 
 LogLines::LogLines(int capacity) : capacity_(std::max(1, capacity)) {}
 
 void LogLines::append(QStringView text)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text[i]))
+    const QChar* const end = text.data() + text.size();
+    const QChar* start = text.data();
+    for (const QChar* c = start; c != end; ++c) {
+        if (!isLineBreak(*c))
             continue;
-        appendLine(text.mid(start, i - start));
-        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+        appendLine(QStringView(start, c));
+        if (*c == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n'))
+            ++c;
+        start = c + 1;
     }
-    appendLine(text.mid(start));
+    appendLine(QStringView(start, end));
 }
 
 void LogLines::appendLine(QStringView line)
@@ -49,11 +72,9 @@ void LogLines::appendLine(QStringView line)
         blocks_.back().ends.reserve(kLinesPerBlock);
     }
     Block& block = blocks_.back();
-    const QByteArray bytes = line.toUtf8();
-    block.text.append(bytes);
+    const int units = appendUtf8(block.text, line);
     block.ends.push_back(static_cast<quint32>(block.text.size()));
-    // Measured on the stored bytes, as when the line is dropped again.
-    ++lengths_[utf16Length(bytes)];
+    ++lengths_[units];
     ++size_;
     if (size_ > capacity_)
         dropOldest();
