@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace view {
 
@@ -321,6 +322,16 @@ GraphLayout layoutFor(int width, int height, int fullScale)
     g.kC = fullScale > 0 ? span / fullScale : 0;
     g.kT = span / kTemperatureSpan;
     return g;
+}
+
+bool sameScaleInputs(const GraphInputs& a, const GraphInputs& b)
+{
+    const auto fields = [](const GraphInputs& in) {
+        return std::tie(in.lfWidth, in.lfHeight, in.temperatureWidth, in.range, in.settings,
+                        in.defaults.line, in.defaults.text, in.defaults.fill, in.panelBackground,
+                        in.textHeight);
+    };
+    return fields(a) == fields(b);
 }
 
 GraphPictures scalePictures(const GraphInputs& in)

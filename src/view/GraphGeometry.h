@@ -119,6 +119,10 @@ struct GraphInputs {
     int textHeight = 0;
 };
 
+// Whether `a` and `b` lay out the same scales: every input alike but the text widths,
+// which follow from the font and are the caller's to compare.
+bool sameScaleInputs(const GraphInputs& a, const GraphInputs& b);
+
 // The latest measurement, as the graphs read it.
 struct LiveMarker {
     double temperature = 0;   // °C

@@ -410,10 +410,18 @@ GraphInputs ScaleGraphs::inputs() const
     return in;
 }
 
+const GraphPictures& ScaleGraphs::scalesFor(const GraphInputs& in)
+{
+    const QFont font = Panel_LF->font();
+    if (!laidOut_ || laidOut_->font != font || !sameScaleInputs(laidOut_->in, in))
+        laidOut_ = LaidOutScales{in, font, scalePictures(in)};
+    return laidOut_->pictures;
+}
+
 void ScaleGraphs::DrawScales()
 {
     alignPanels();
-    const GraphPictures scales = scalePictures(inputs());
+    const GraphPictures scales = scalesFor(inputs());
     Panel_LF->draw(scales.conductivity);
     Panel_Temperatur->draw(scales.temperature);
 }
@@ -422,7 +430,7 @@ void ScaleGraphs::DrawLiveMarkers(const LiveMarker& live)
 {
     alignPanels();
     const GraphInputs in = inputs();
-    const GraphPictures scales = scalePictures(in);
+    const GraphPictures scales = scalesFor(in);
     // The graph on the page behind is only drawn when its canvas is looked at: once its
     // page is shown, its paint handler redraws it without needles anyway.
     const bool temperatureShown = Panel_Temperatur->isVisible();

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFont;
 class QPainter;
@@ -176,6 +177,15 @@ public:
 private:
     void alignPanels();
 
+    // The scales as last laid out, and what from: an answer draws over the same scales as
+    // the one before, so they are laid out again only when an input changed.
+    const GraphPictures& scalesFor(const GraphInputs& in);
+    struct LaidOutScales {
+        GraphInputs in;
+        QFont font;
+        GraphPictures pictures;
+    };
+    std::optional<LaidOutScales> laidOut_;
     // The panels' texts: the same few are measured on every drawing, and painted after.
     std::shared_ptr<ShapedTexts> texts_ = std::make_shared<ShapedTexts>();
     QTabWidget* pageControl2_;
