@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 using view::ScalePanel;
 namespace colours = view::colours;
 
@@ -446,15 +448,25 @@ private slots:
         QVERIFY2(needleAt(w.lfCanvas(), x1, colours::Yellow), qPrintable(QString::number(x1)));
         QVERIFY(needleAt(w.temperatureCanvas(), t1, colours::Yellow));
 
+        // The panel "Leitwert" as the screen shows it. The offscreen platform grabs a scaled
+        // window unscaled; there the canvas must do.
+        const auto panelOnScreen = [&w]() -> std::optional<QImage> {
+            const QImage screen = w.form().screen()->grabWindow(w.form().winId()).toImage();
+            const qreal ratio = w.form().devicePixelRatioF();
+            if (screen.size() != w.form().size() * ratio)
+                return std::nullopt;
+            QImage panel = screen.copy(QRect(w.lf()->mapTo(&w.form(), QPoint(0, 0)) * ratio,
+                                             w.lf()->size() * ratio))
+                               .convertToFormat(QImage::Format_RGB32);
+            panel.setDevicePixelRatio(ratio);
+            return panel;
+        };
+
         // What the operator sees: the presented canvas, not a repaint that wipes it.
         QCoreApplication::processEvents();
         QVERIFY(!w.trace().contains(QStringLiteral("Paint")));
-        const QImage screen = w.form().screen()->grabWindow(w.form().winId()).toImage();
-        // The offscreen platform grabs a scaled window unscaled; there the canvas must do.
-        if (screen.size() == w.form().size() * w.form().devicePixelRatioF()) {
-            const QPoint onScreen = w.lf()->mapTo(&w.form(), QPoint(x1, kY0 + 5));
-            QCOMPARE(hex(rgbAt(screen, onScreen.x(), onScreen.y())), hex(colours::Yellow));
-        }
+        if (const std::optional<QImage> shown = panelOnScreen())
+            QCOMPARE(hex(rgbAt(*shown, x1, kY0 + 5)), hex(colours::Yellow));
         QVERIFY(needleAt(w.lfCanvas(), x1, colours::Yellow));
 
         // The next one moves both needles.
@@ -467,13 +479,8 @@ private slots:
         // The paint copies only the stretch between the old needle and the new one; the
         // screen shows the whole canvas, the first needle gone.
         QCoreApplication::processEvents();
-        const QImage moved = w.form().screen()->grabWindow(w.form().winId()).toImage();
-        if (moved.size() == w.form().size() * w.form().devicePixelRatioF()) {
-            const qreal ratio = w.form().devicePixelRatioF();
-            const QRect panel(w.lf()->mapTo(&w.form(), QPoint(0, 0)) * ratio, w.lf()->size() * ratio);
-            QCOMPARE(moved.copy(panel).convertToFormat(QImage::Format_RGB32),
-                     w.lfCanvas().convertToFormat(QImage::Format_RGB32));
-        }
+        if (const std::optional<QImage> shown = panelOnScreen())
+            QCOMPARE(*shown, w.lfCanvas().convertToFormat(QImage::Format_RGB32));
 
         // Nothing of the first needles and texts is left: each canvas is, pixel for pixel,
         // the scales and the second answer rendered afresh.
